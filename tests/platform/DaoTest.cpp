@@ -1,0 +1,85 @@
+// Database layer on real SQLite files.
+#include "platform/Dao.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+using mv::dao::Database;
+using mv::dao::DbException;
+using mvtest::HomeTest;
+
+class DaoTest : public HomeTest
+{
+protected:
+    fs::path File() const { return home->Root() / "t.db"; }
+};
+
+TEST_F(DaoTest, OpenRequiresAnExistingValidFile)
+{
+    EXPECT_THROW(Database::Open(File()), DbException);
+    EXPECT_FALSE(fs::exists(File()));
+    mvtest::WriteFile(File(), std::string(4096, 'x'));
+    EXPECT_THROW(Database::Open(File()), DbException);
+    EXPECT_EQ(mvtest::ReadFile(File()), std::string(4096, 'x'));
+}
+
+TEST_F(DaoTest, CreateRefusesAnExistingFile)
+{
+    mvtest::WriteFile(File(), "keep");
+    EXPECT_THROW(Database::Create(File()), DbException);
+    EXPECT_EQ(mvtest::ReadFile(File()), "keep");
+    EXPECT_THROW(Database::Create(home->Root() / "missing" / "t.db"), DbException);
+}
+
+TEST_F(DaoTest, BoundParametersNullsAndCaseInsensitiveFields)
+{
+    {
+        Database db = Database::Create(File());
+        db.Execute("CREATE TABLE Patient (patient_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "pname TEXT COLLATE NOCASE CHECK(length(pname) <= 10), pbirthdate TEXT)");
+        const std::string hostile = "x'); DROP TABLE Patient; --";
+        EXPECT_EQ(db.Insert("INSERT INTO Patient (pname) VALUES (?)", {std::string("Rex")}), 1);
+        EXPECT_THROW(db.Insert("INSERT INTO Patient (pname) VALUES (?)", {hostile}), DbException);
+        EXPECT_EQ(db.Insert("INSERT INTO Patient (pname) VALUES (?)", {std::string("it's")}), 2);
+    }
+    Database db = Database::Open(File());
+    auto rs = db.Query("SELECT * FROM patient WHERE PNAME = ? ORDER BY patient_id", {std::string("REX")});
+    ASSERT_EQ(rs.RecordCount(), 1u);
+    EXPECT_EQ(rs.GetInt("Patient_ID"), 1);
+    EXPECT_EQ(rs.GetString("pName"), "Rex");
+    EXPECT_TRUE(mv::dao::IsNull(rs.GetFieldValue("pbirthdate")));
+    EXPECT_THROW(rs.GetFieldValue("nosuch"), DbException);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_THROW(rs.GetFieldValue("pname"), DbException);
+    EXPECT_EQ(db.Query("SELECT MAX(patient_ID) AS id FROM Patient").GetInt("id"), 2);
+}
+
+TEST_F(DaoTest, StatementErrorsThrow)
+{
+    Database db = Database::Create(File());
+    db.Execute("CREATE TABLE T (a TEXT)");
+    EXPECT_THROW(db.Execute("SELECT * FROM Missing"), DbException);
+    EXPECT_THROW(db.Execute("INSERT INTO T VALUES (?)", {}), DbException);
+    EXPECT_THROW(db.Execute("INSERT INTO T VALUES (1); DROP TABLE T"), DbException);
+    // Double-quoted strings are identifiers only.
+    EXPECT_THROW(db.Execute("INSERT INTO T VALUES (\"text\")"), DbException);
+    EXPECT_EQ(db.Query("SELECT count(*) AS n FROM T").GetInt("n"), 0);
+}
+
+TEST_F(DaoTest, TransactionRollsBackUnlessCommitted)
+{
+    Database db = Database::Create(File());
+    db.Execute("CREATE TABLE T (a INTEGER)");
+    {
+        mv::dao::Transaction t(db);
+        db.Execute("INSERT INTO T VALUES (1)");
+    }
+    EXPECT_EQ(db.Query("SELECT count(*) AS n FROM T").GetInt("n"), 0);
+    {
+        mv::dao::Transaction t(db);
+        db.Execute("INSERT INTO T VALUES (1)");
+        EXPECT_EQ(db.Insert("INSERT INTO T VALUES (2)"), 2);
+        t.Commit();
+    }
+    EXPECT_EQ(db.Query("SELECT count(*) AS n FROM T").GetInt("n"), 2);
+}
