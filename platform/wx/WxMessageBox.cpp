@@ -1,0 +1,39 @@
+// wx message dialogs for the ui message-box service.
+#include "platform/wx/WxMessageBox.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+namespace uiwx
+{
+
+int WxMessageBoxBackend::Show(const std::string& text, const std::string& caption, unsigned type)
+{
+    long style = 0;
+    switch (type & 0xF)
+    {
+    case ui::MB_OKCANCEL: style = wxOK | wxCANCEL; break;
+    case ui::MB_YESNO: style = wxYES_NO; break;
+    case ui::MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
+    default: style = wxOK; break;
+    }
+    switch (type & 0xF0)
+    {
+    case ui::MB_ICONERROR: style |= wxICON_ERROR; break;
+    case ui::MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+    case ui::MB_ICONWARNING: style |= wxICON_WARNING; break;
+    case ui::MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
+    default: break;
+    }
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxMessageDialog dlg(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+    switch (dlg.ShowModal())
+    {
+    case wxID_YES: return ui::IDYES;
+    case wxID_NO: return ui::IDNO;
+    case wxID_CANCEL: return ui::IDCANCEL;
+    default: return ui::IDOK;
+    }
+}
+
+} // namespace uiwx

@@ -1,0 +1,311 @@
+// Start-up of the application object: settings, folders, log, command line and the repository.
+#include "app/EcgApp.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "repository/RepositoryDatabase.h"
+#include "support/TempHome.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// Runs the sqlite3 tool on a database file: the check from outside.
+std::string Sqlite(const fs::path& db, const std::string& sql)
+{
+    std::string cmd = "sqlite3 -batch '" + db.string() + "' \"" + sql + "\" 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (p && std::fgets(buf.data(), int(buf.size()), p.get()))
+        out += buf.data();
+    return out;
+}
+
+std::string Columns(const fs::path& db, const std::string& table)
+{
+    return Sqlite(db, "SELECT group_concat(name, ',') FROM pragma_table_info('" + table + "')");
+}
+
+} // namespace
+
+class EcgAppTest : public mvtest::HomeTest
+{
+protected:
+    fs::path Home() const { return home->Root() / "home"; }
+    fs::path DataFolder() const { return Home() / ".local/share/Mirovanta/Data"; }
+    fs::path LogFolder() const { return Home() / ".local/state/Mirovanta/logs"; }
+    fs::path Db() const { return DataFolder() / "Ecg.db"; }
+    mv::Profile Settings() const { return mv::Profile(home->ConfigFile()); }
+
+    bool Start(const std::string& commandLine = "")
+    {
+        app = std::make_unique<CEcgApp>();
+        app->m_lpCmdLine = commandLine;
+        return app->InitInstance();
+    }
+    void Stop() { app.reset(); }
+
+    std::unique_ptr<CEcgApp> app;
+};
+
+TEST_F(EcgAppTest, FreshStartWritesSettingsFoldersLogAndRepository)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->m_strDataFolder, DataFolder().string());
+    EXPECT_EQ(app->m_strLogFolder, LogFolder().string());
+    EXPECT_TRUE(fs::is_directory(DataFolder()));
+    EXPECT_TRUE(fs::is_directory(LogFolder()));
+    EXPECT_EQ(app->m_strServerIP, "192.168.0.1");
+    EXPECT_EQ(app->m_strServerPort, "2000");
+    EXPECT_EQ(app->m_nComByName, 1);
+    EXPECT_EQ(app->m_nAnalyzeChannel, 1);
+    EXPECT_EQ(app->m_nLogLevel, 1);
+    EXPECT_FALSE(app->m_bStartedWithDicomFile);
+
+    mv::Profile s = Settings();
+    EXPECT_EQ(s.GetString("Options", "Application Path", ""), mv::paths::ProgramFolder().string());
+    EXPECT_EQ(s.GetString("Options", "Repository Path", ""), DataFolder().string());
+    // Read, never written back.
+    EXPECT_EQ(s.GetString("Options", "LogLevel", "none"), "none");
+    EXPECT_EQ(s.GetString("Options", "ServerIP", "none"), "none");
+
+    fs::path log = app->m_pLog->FileName();
+    EXPECT_EQ(log.parent_path(), LogFolder());
+    Stop();
+    const std::regex lines("\\d\\d:\\d\\d:\\d\\d ---- starting app ----\r\n"
+                           "\\d\\d:\\d\\d:\\d\\d ---- terminating app ----\r\n");
+    EXPECT_TRUE(std::regex_match(mvtest::ReadFile(log), lines)) << mvtest::ReadFile(log);
+}
+
+TEST_F(EcgAppTest, FreshRepositoryHasTheWholeSchemaAndItsRows)
+{
+    ASSERT_TRUE(Start());
+    Stop();
+    EXPECT_EQ(Sqlite(Db(), "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' "
+                           "ORDER BY name"),
+              "Country\nEcg\nPatient\nRQFindList\nVersion\nWorklist\n");
+    EXPECT_EQ(Columns(Db(), "Version"), "version\n");
+    EXPECT_EQ(Columns(Db(), "Ecg"), "ecg_ID,patient_ID,ecg_date,ecg_size,ascno\n");
+    EXPECT_EQ(Columns(Db(), "Patient"), "patient_ID,pname,pbirthdate,pspecies,pgender,olastname,ofirstname,"
+                                        "ostreet,ozipcode,ocity,ocountry,oremark,ascno,dcmpid,confirmed\n");
+    EXPECT_EQ(Columns(Db(), "Country"), "german,english\n");
+    EXPECT_EQ(Columns(Db(), "RQFindList"), "rqid,dcmpid,ascno,StudyInstanceUID,pname,pbirthdate,pspecies,"
+                                           "pgender,olastname,ofirstname,ostreet,ozipcode,ocity,ocountry,oremark\n");
+    EXPECT_EQ(Columns(Db(), "Worklist"), "wlid,dcmpid,ascno,pname,pbirthdate,pspecies,pgender,olastname,"
+                                         "ofirstname,ostreet,ozipcode,ocity,ocountry,oremark\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM Version"), "1\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM Patient"),
+              "1|Patient|1900-01-01 00:00:00|Species|Gender|Lastname|Firstname|Street|Zip|City|Country|Remark|||\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT count(*), sum(german = english) FROM Country"), "235|93\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT german || '/' || english FROM Country WHERE rowid IN (1, 3, 142, 235)"),
+              "USA/USA\nÄgypten/Egypt\nWeißrussland/Belarus\nNorfolk-Insel/Norfolk Island\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM Ecg") + Sqlite(Db(), "SELECT count(*) FROM Worklist") +
+                  Sqlite(Db(), "SELECT count(*) FROM RQFindList"),
+              "0\n0\n0\n");
+    // Widths stay enforced, names and texts compare without case, counters start at 1.
+    EXPECT_NE(Sqlite(Db(), "INSERT INTO Patient (pname) VALUES (printf('%.101c', 'x'))").find("CHECK"),
+              std::string::npos);
+    EXPECT_EQ(Sqlite(Db(), "SELECT patient_id FROM patient WHERE PNAME = 'PATIENT'"), "1\n");
+    EXPECT_EQ(Sqlite(Db(), "INSERT INTO Ecg (patient_ID) VALUES ('1'); SELECT MAX(ecg_ID), typeof(patient_ID) "
+                           "FROM Ecg"),
+              "1|integer\n");
+    // Nothing but the database is left in the folder.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(DataFolder()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(EcgAppTest, SecondStartChangesNothingAndAppendsToTheLog)
+{
+    ASSERT_TRUE(Start());
+    fs::path log = app->m_pLog->FileName();
+    Stop();
+    const std::string before = mvtest::ReadFile(Db());
+    ASSERT_TRUE(Start());
+    Stop();
+    EXPECT_EQ(mvtest::ReadFile(Db()), before);
+    const std::string text = mvtest::ReadFile(log);
+    size_t starts = 0;
+    for (size_t p = 0; (p = text.find("---- starting app ----", p)) != std::string::npos; ++p)
+        ++starts;
+    EXPECT_EQ(starts, 2u);
+}
+
+TEST_F(EcgAppTest, StoredSettingsAreReadAndKept)
+{
+    {
+        mv::Profile s = Settings();
+        s.WriteInt("Options", "ComMode", 1);
+        s.WriteInt("Options", "ComByName", 0);
+        s.WriteInt("Options", "MobileService", 1);
+        s.WriteString("Options", "ServerIP", "127.0.0.1");
+        s.WriteString("Options", "ServerPort", "2100");
+        s.WriteInt("Options", "Power Frequency", 1);
+        s.WriteInt("Options", "Language", 1);
+        s.WriteInt("Options", "AnalyzeChannel", 2);
+        s.WriteString("Options", "ServerLabel1", "ICU-1");
+        s.WriteString("Options", "ServerLabel7", "ICU-7");
+        s.WriteInt("Options", "LogLevel", 3);
+        s.WriteString("Options", "Application Path", "/stale");
+        s.WriteString("Options", "Repository Path", (home->Root() / "repo").string());
+    }
+    fs::create_directories(home->Root() / "repo");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->m_nComMode, 1);
+    EXPECT_EQ(app->m_nComByName, 1);
+    EXPECT_EQ(app->m_nMobileService, 1);
+    EXPECT_EQ(app->m_strServerIP, "127.0.0.1");
+    EXPECT_EQ(app->m_strServerPort, "2100");
+    EXPECT_EQ(app->m_nPowerFrequency, 1);
+    EXPECT_EQ(app->m_nLanguage, 1);
+    EXPECT_EQ(app->m_nAnalyzeChannel, 2);
+    EXPECT_EQ(app->m_strServerLabel[0], "ICU-1");
+    EXPECT_EQ(app->m_strServerLabel[1], "");
+    EXPECT_EQ(app->m_strServerLabel[6], "ICU-7");
+    EXPECT_EQ(app->m_nLogLevel, 3);
+    mv::Profile s = Settings();
+    EXPECT_EQ(s.GetString("Options", "Application Path", ""), mv::paths::ProgramFolder().string());
+    EXPECT_EQ(s.GetString("Options", "Repository Path", ""), (home->Root() / "repo").string());
+    EXPECT_EQ(s.GetInt("Options", "ComByName", -1), 0);
+    EXPECT_TRUE(fs::exists(home->Root() / "repo" / "Ecg.db"));
+    EXPECT_FALSE(fs::exists(Db()));
+}
+
+TEST_F(EcgAppTest, CommandLineNamingADicomFile)
+{
+    const struct
+    {
+        const char* line;
+        const char* kept;
+        bool dicom;
+    } cases[] = {
+        {"", "", false},
+        {"/data/ecg.dce", "/data/ecg.dce", true},
+        {"\"/data/My ECG.DCE\"", "/data/My ECG.DCE", true},
+        {"/data/ecg.DcE\"\"", "/data/ecg.DcE", true},
+        {"/data/ecg.ecg", "/data/ecg.ecg", false},
+        {"/data/ecg.dcex", "/data/ecg.dcex", false},
+        {"dce", "dce", false},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(Start(c.line)) << c.line;
+        app->m_bMultiView = true;
+        EXPECT_EQ(app->m_strCommandLine, c.kept) << c.line;
+        EXPECT_EQ(app->m_bStartedWithDicomFile, c.dicom) << c.line;
+        Stop();
+    }
+}
+
+TEST_F(EcgAppTest, LogLevelZeroKeepsOnlyFirstAndLastLine)
+{
+    Settings().WriteInt("Options", "LogLevel", 0);
+    ASSERT_TRUE(Start());
+    fs::path log = app->m_pLog->FileName();
+    mv::AppLog(1, "a message");
+    mv::AppLog(0, "Failed to open file: x");
+    Stop();
+    const std::string text = mvtest::ReadFile(log);
+    EXPECT_EQ(text.find("a message"), std::string::npos);
+    EXPECT_NE(text.find("Failed to open file: x"), std::string::npos);
+}
+
+TEST_F(EcgAppTest, LogFolderFollowsAllUsersProfileAndMayBeMissing)
+{
+    ::setenv("ALLUSERSPROFILE", (home->Root() / "all").c_str(), 1);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->m_strLogFolder, (home->Root() / "all" / "Mirovanta" / "logs").string());
+    EXPECT_TRUE(app->m_pLog->IsOpen());
+    Stop();
+
+    // A log folder that cannot be made: start-up goes on without a log.
+    mvtest::WriteFile(home->Root() / "blocker", "x");
+    ::setenv("ALLUSERSPROFILE", (home->Root() / "blocker").c_str(), 1);
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(app->m_pLog->IsOpen());
+    Stop();
+}
+
+TEST_F(EcgAppTest, NoDocumentsFolderEndsTheStart)
+{
+    mvtest::WriteFile(home->Root() / "blocker", "x");
+    ::setenv("XDG_DATA_HOME", (home->Root() / "blocker" / "share").c_str(), 1);
+    boxes.Expect("No working directoy found!");
+    EXPECT_FALSE(Start());
+}
+
+TEST_F(EcgAppTest, MissingRepositoryFolderEndsTheStartWithoutAFile)
+{
+    fs::path missing = home->Root() / "gone";
+    Settings().WriteString("Options", "Repository Path", missing.string());
+    boxes.Expect("Cannot open database " + (missing / "Ecg.db").string());
+    EXPECT_FALSE(Start());
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(EcgAppTest, DamagedDatabaseIsLeftAsItIs)
+{
+    const std::string garbage(3000, '\x5a');
+    mvtest::WriteFile(Db(), garbage);
+    boxes.Expect("Cannot open database " + Db().string());
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(mvtest::ReadFile(Db()), garbage);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(DataFolder()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(EcgAppTest, OlderRepositoryGainsMissingTablesAndColumnsAndKeepsItsRows)
+{
+    fs::create_directories(DataFolder());
+    Sqlite(Db(), "CREATE TABLE Version (version TEXT PRIMARY KEY);"
+                 "INSERT INTO Version VALUES ('1');"
+                 "CREATE TABLE Ecg (ecg_ID INTEGER PRIMARY KEY AUTOINCREMENT, patient_ID INTEGER, "
+                 "ecg_date TEXT, ecg_size INTEGER);"
+                 "CREATE TABLE Patient (patient_ID INTEGER PRIMARY KEY AUTOINCREMENT, pname TEXT, "
+                 "pbirthdate TEXT, pspecies TEXT, pgender TEXT, olastname TEXT, ofirstname TEXT, ostreet TEXT, "
+                 "ozipcode TEXT, ocity TEXT, ocountry TEXT, oremark TEXT, ascno TEXT);"
+                 "INSERT INTO Patient (pname, ascno) VALUES ('Patient', 'A1'), ('Rex', NULL);"
+                 "INSERT INTO Ecg (patient_ID, ecg_date, ecg_size) VALUES (2, '2026-01-02 03:04:05', 110016);"
+                 "CREATE TABLE Country (german TEXT, english TEXT);"
+                 "CREATE TABLE Worklist (wlid INTEGER PRIMARY KEY AUTOINCREMENT, dcmpid TEXT);");
+    ASSERT_TRUE(Start());
+    Stop();
+    EXPECT_EQ(Columns(Db(), "Patient"), "patient_ID,pname,pbirthdate,pspecies,pgender,olastname,ofirstname,"
+                                        "ostreet,ozipcode,ocity,ocountry,oremark,ascno,dcmpid,confirmed\n");
+    EXPECT_EQ(Columns(Db(), "Ecg"), "ecg_ID,patient_ID,ecg_date,ecg_size,ascno\n");
+    EXPECT_EQ(Columns(Db(), "Worklist"), "wlid,dcmpid\n");
+    EXPECT_NE(Columns(Db(), "RQFindList"), "\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT patient_ID, pname, ascno, dcmpid IS NULL, confirmed IS NULL FROM Patient"),
+              "1|Patient|A1|1|1\n2|Rex||1|1\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT ecg_ID, patient_ID, ecg_date, ecg_size, ascno IS NULL FROM Ecg"),
+              "1|2|2026-01-02 03:04:05|110016|1\n");
+    // Upgrade never fills a country table it did not create.
+    EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM Country"), "0\n");
+}
+
+TEST_F(EcgAppTest, IncompleteRepositoryShowsAStepMessagePerMissingTable)
+{
+    fs::create_directories(DataFolder());
+    // A file whose Patient table is missing, and a view in the place of RQFindList.
+    Sqlite(Db(), "CREATE TABLE Version (version TEXT PRIMARY KEY);"
+                 "CREATE TABLE Ecg (ecg_ID INTEGER PRIMARY KEY AUTOINCREMENT, patient_ID INTEGER, "
+                 "ecg_date TEXT, ecg_size INTEGER);"
+                 "CREATE VIEW RQFindList AS SELECT 1 AS other;");
+    boxes.Expect("Table RQFindList could not be created in Repository");
+    boxes.Expect("Failed to Add coloumn");
+    boxes.Expect("Failed to Add coloumn");
+    boxes.Expect("Failed to Add coloumn");
+    EXPECT_TRUE(Start());
+    Stop();
+    EXPECT_EQ(Columns(Db(), "Ecg"), "ecg_ID,patient_ID,ecg_date,ecg_size,ascno\n");
+    EXPECT_NE(Columns(Db(), "Worklist"), "\n");
+}
