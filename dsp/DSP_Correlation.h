@@ -24,29 +24,28 @@ public:
 
     void Reset()
     {
-        for (double& c : m_s)
+        for (double& c : m_line)
             c = 0.0;
-        for (double& c : m_l)
-            c = 0.0;
+        m_newest = kLength;
     }
 
     double Step(double input)
     {
-        m_s[0] = input;
-        m_l[0] = input;
+        // Each value is kept twice, kLength apart, so that x[n-j] = v[j] is one contiguous run.
+        m_newest = m_newest == 0 ? kLength - 1 : m_newest - 1;
+        m_line[m_newest] = input;
+        m_line[m_newest + kLength] = input;
+        const double* v = m_line + m_newest;
         double p = 0.0;
         for (int i = 0; i < 9; ++i)
-            p += m_l[9 + i] * m_s[i];
-        for (int i = 8; i > 0; --i)
-            m_s[i] = m_s[i - 1];
-        for (int i = 17; i > 0; --i)
-            m_l[i] = m_l[i - 1];
+            p += v[9 + i] * v[i];
         return p / 900;
     }
 
 private:
-    double m_s[9];  // short line: s[i] = x[n-i]
-    double m_l[18]; // long line: l[i] = x[n-i]
+    static constexpr int kLength = 18;
+    double m_line[2 * kLength];
+    int m_newest;
 };
 
 // Autocorrelation over frames of 119 new values: Push fills the newer half of a 238-value frame,

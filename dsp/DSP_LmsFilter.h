@@ -28,7 +28,10 @@ public:
     double LowPassPair2(double x) { return m_lowPass35[3].Step(m_lowPass35[1].Step(x)); }
 
 private:
-    double m_x[kTaps]; // x[0] newest
+    // Input history x[0..64], x[0] newest, kept twice kTaps apart so that it is always the
+    // contiguous run starting at m_newest and a step moves no cells.
+    double m_history[2 * kTaps];
+    int m_newest;
     double m_w[kTaps];
     double m_d[kTaps];
     // Zero until the owner sets it, so an instance that was never configured does not adapt.

@@ -78,7 +78,8 @@ private:
     double m_q[10];
 };
 
-// Delay line of 33 cells that returns the input of 31 calls earlier (62 ms), 0 before that.
+// Delay line that returns the input of 31 calls earlier (62 ms), 0 before that. Kept as a ring, so a
+// step moves no cells.
 class DSP_Delay33
 {
 public:
@@ -87,20 +88,22 @@ public:
 
     void Reset()
     {
-        for (double& c : m_cell)
+        for (double& c : m_ring)
             c = 0.0;
+        m_index = 0;
     }
 
     double Step(double input)
     {
-        m_cell[0] = input;
-        for (int i = 32; i > 0; --i)
-            m_cell[i] = m_cell[i - 1];
-        return m_cell[32];
+        m_ring[m_index] = input;
+        m_index = (m_index + 1) % kLength;
+        return m_ring[m_index];
     }
 
 private:
-    double m_cell[33];
+    static constexpr int kLength = 32; // the current input and the 31 before it
+    double m_ring[kLength];
+    int m_index;
 };
 
 // The same 31-sample delay on integers; its cells start at 1, so it returns 1 for the first 31 calls.
