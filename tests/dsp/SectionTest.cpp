@@ -83,7 +83,7 @@ TEST_P(SecondOrderFamily, ConstantInputSettlesAtTheZeroFrequencyGain)
 INSTANTIATE_TEST_SUITE_P(Sections, SecondOrderFamily, ::testing::ValuesIn(kFamilies),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The gains the sections are specified by, on the response SciPy computes from the same equations.
+// The gains each section is designed for, on the response SciPy computes from the same equations.
 TEST(SectionResponse, StatedGainsHoldAtCornersAndNulls)
 {
     struct Case
