@@ -1,0 +1,167 @@
+// TCP client socket: polled non-blocking connects with keep-alive, bounded reads and writes.
+#include "recording/CSocketComm.h"
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+
+namespace
+{
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+} // namespace
+
+void SocketAddress::Clear() { std::memset(&m_addr, 0, sizeof m_addr); }
+
+void SocketAddress::Set(const char* host, const char* service, int family)
+{
+    Clear();
+    const std::string name = host ? std::string(host) : mv::net::LocalHostName();
+    in_addr address{};
+    address.s_addr = INADDR_NONE;
+    if (name != "255.255.255.255")
+        mv::net::ResolveIpv4(name, address);
+    m_addr.sin_addr = address;
+
+    uint16_t port = 0;
+    if (service && std::isdigit(static_cast<unsigned char>(service[0])))
+    {
+        // Leading decimal digits, as a C conversion reads them; a number that is no port gives 0.
+        const unsigned long n = std::strtoul(service, nullptr, 10);
+        port = n <= 65535 ? static_cast<uint16_t>(n) : 0;
+    }
+    else if (service && *service)
+    {
+        mv::net::ResolveService(service, port);
+    }
+    m_addr.sin_port = htons(port);
+    m_addr.sin_family = static_cast<sa_family_t>(family);
+}
+
+CSocketComm::~CSocketComm()
+{
+    // Without the close pause: nobody waits for a destroyed link.
+    Drop();
+}
+
+void CSocketComm::Drop()
+{
+    mv::net::ShutdownAndClose(m_socket);
+    m_connecting = -1;
+}
+
+bool CSocketComm::Connect(const char* host, const char* service, int family, int type, bool& pending)
+{
+    using mv::net::ConnectState;
+    if (IsOpen() && pending)
+    {
+        if (m_connecting < 0)
+        {
+            pending = false;
+            return false;
+        }
+        switch (mv::net::ContinueConnect(m_connecting))
+        {
+        case ConnectState::Connected:
+            pending = false;
+            return true;
+        case ConnectState::InProgress:
+            pending = true;
+            return false;
+        case ConnectState::Failed:
+            break;
+        }
+        Drop();
+        pending = false;
+        return false;
+    }
+
+    // A socket still open from an earlier attempt is closed rather than left behind.
+    Drop();
+    if (family != AF_INET || type != SOCK_STREAM)
+    {
+        pending = false;
+        return false;
+    }
+    mv::net::UniqueFd fd = mv::net::CreateTcpSocket();
+    if (!fd.Valid())
+    {
+        pending = false;
+        return false;
+    }
+    if (!mv::net::SetKeepAlive(fd.Get(), 15000, 1000))
+    {
+        pending = false;
+        return false;
+    }
+    m_socket = std::move(fd);
+    m_connecting = m_socket.Get();
+
+    SocketAddress address;
+    address.Set(host, service, family);
+    switch (mv::net::StartConnect(m_socket.Get(), address.Get()))
+    {
+    case ConnectState::Connected:
+        return true;
+    case ConnectState::InProgress:
+        Pause(kConnectPauseMs);
+        pending = true;
+        return false;
+    case ConnectState::Failed:
+        break;
+    }
+    Drop();
+    pending = false;
+    return false;
+}
+
+int CSocketComm::Read(void* buffer, size_t size, int timeoutMs)
+{
+    if (!buffer || size == 0 || !IsOpen())
+        return 0;
+    if (mv::net::WaitReadable(m_socket.Get(), timeoutMs) != mv::net::WaitResult::Ready)
+        return 0;
+    const ssize_t n = mv::net::Receive(m_socket.Get(), buffer, size);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
+    if (n <= 0)
+        return -1;
+    return static_cast<int>(n);
+}
+
+int CSocketComm::Write(const void* data, size_t length, int timeoutMs)
+{
+    if (!IsOpen() || !data)
+        return 0;
+    if (mv::net::WaitWritable(m_socket.Get(), timeoutMs) != mv::net::WaitResult::Ready)
+        return 0;
+    const ssize_t n = mv::net::Send(m_socket.Get(), data, length);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
+    return static_cast<int>(n);
+}
+
+void CSocketComm::Close()
+{
+    if (!IsOpen())
+        return;
+    Drop();
+    Pause(kClosePauseMs);
+}
+
+bool CSocketComm::GetSockName(SocketAddress& address) const
+{
+    return mv::net::LocalAddress(m_socket.Get(), address.Get());
+}
+
+bool CSocketComm::GetPeerName(SocketAddress& address) const
+{
+    return mv::net::PeerAddress(m_socket.Get(), address.Get());
+}

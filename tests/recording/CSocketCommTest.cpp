@@ -1,0 +1,145 @@
+// TCP socket: polled connects, bounded reads, closes, and the address class.
+#include "recording/CSocketComm.h"
+#include "support/FakeIcuServer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+using namespace std::chrono;
+
+namespace
+{
+
+int64_t MsSince(steady_clock::time_point t)
+{
+    return duration_cast<milliseconds>(steady_clock::now() - t).count();
+}
+
+} // namespace
+
+TEST(SocketAddressTest, NumericHostAndServiceNeedNoLookup)
+{
+    SocketAddress a;
+    EXPECT_TRUE(a.IsNull());
+    a.Set("192.168.0.1", "2000", AF_INET);
+    EXPECT_EQ(a.Port(), 2000);
+    EXPECT_EQ(a.Get().sin_addr.s_addr, inet_addr("192.168.0.1"));
+    EXPECT_EQ(a.Get().sin_family, AF_INET);
+    EXPECT_FALSE(a.IsNull());
+    EXPECT_EQ(SocketAddress::Size(), 16u);
+
+    a.Set("255.255.255.255", "http", AF_INET);
+    EXPECT_EQ(a.Get().sin_addr.s_addr, INADDR_NONE);
+    EXPECT_EQ(a.Port(), 80);
+
+    a.Set("127.0.0.1", "99999", AF_INET);
+    EXPECT_EQ(a.Port(), 0);
+}
+
+TEST(CSocketCommTest, RefusedConnectEndsClosedAndTheNextCallStartsAfresh)
+{
+    const std::string port = std::to_string(mvtest::UnusedPort());
+    CSocketComm s;
+    bool pending = false;
+    EXPECT_FALSE(s.Connect("127.0.0.1", port.c_str(), AF_INET, SOCK_STREAM, pending));
+    // The refusal may be known at once or on the next poll; either way the object ends closed.
+    for (int i = 0; i < 3 && pending; ++i)
+        EXPECT_FALSE(s.Connect("127.0.0.1", port.c_str(), AF_INET, SOCK_STREAM, pending));
+    EXPECT_FALSE(pending);
+    EXPECT_FALSE(s.IsOpen());
+
+    mvtest::FakeIcuServer server;
+    server.Start();
+    EXPECT_TRUE(mvtest::WaitUntil([&] {
+        return s.Connect("127.0.0.1", server.RequestPortText().c_str(), AF_INET, SOCK_STREAM, pending);
+    }));
+    EXPECT_TRUE(s.IsOpen());
+}
+
+TEST(CSocketCommTest, ConnectInProgressIsPendingUntilItCompletes)
+{
+    mvtest::FullBacklogListener listener;
+    CSocketComm s;
+    bool pending = false;
+    const auto start = steady_clock::now();
+    ASSERT_FALSE(s.Connect("127.0.0.1", listener.PortText().c_str(), AF_INET, SOCK_STREAM, pending));
+    EXPECT_TRUE(pending);
+    EXPECT_GE(MsSince(start), CSocketComm::kConnectPauseMs - 5);
+    EXPECT_TRUE(s.IsOpen());
+
+    EXPECT_FALSE(s.Connect("127.0.0.1", listener.PortText().c_str(), AF_INET, SOCK_STREAM, pending));
+    EXPECT_TRUE(pending);
+
+    listener.Release();
+    // The kernel repeats the handshake about a second later.
+    bool connected = false;
+    EXPECT_TRUE(mvtest::WaitUntil(
+        [&] {
+            connected = s.Connect("127.0.0.1", listener.PortText().c_str(), AF_INET, SOCK_STREAM, pending);
+            return connected || !pending;
+        },
+        8000));
+    EXPECT_TRUE(connected);
+    EXPECT_FALSE(pending);
+    // Once established, continuing again still reports the connection.
+    pending = true;
+    EXPECT_TRUE(s.Connect("127.0.0.1", listener.PortText().c_str(), AF_INET, SOCK_STREAM, pending));
+}
+
+TEST(CSocketCommTest, ReadsWaitAtMostTheirTimeoutAndReportAClosedPeer)
+{
+    mvtest::FakeIcuServer server;
+    server.Start();
+    CSocketComm s;
+    bool pending = false;
+    ASSERT_TRUE(mvtest::WaitUntil([&] {
+        return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM, pending);
+    }));
+    ASSERT_TRUE(mvtest::WaitUntil([&] { return server.StreamConnections() == 1; }));
+
+    char buf[16];
+    EXPECT_EQ(s.Read(nullptr, 16, 5), 0);
+    EXPECT_EQ(s.Read(buf, 0, 5), 0);
+    const auto start = steady_clock::now();
+    EXPECT_EQ(s.Read(buf, sizeof buf, 5), 0);
+    EXPECT_LT(MsSince(start), 1000);
+
+    EXPECT_EQ(s.Write("\\A", 2, -1), 2);
+    EXPECT_TRUE(mvtest::WaitUntil([&] { return server.ReceivedCommands() == "\\A"; }));
+
+    server.Play("abc");
+    int n = 0;
+    ASSERT_TRUE(mvtest::WaitUntil([&] { return (n = s.Read(buf, sizeof buf, 5)) != 0; }));
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(n)), "abc");
+
+    server.CloseStreamClient();
+    ASSERT_TRUE(mvtest::WaitUntil([&] { return (n = s.Read(buf, sizeof buf, 5)) != 0; }));
+    EXPECT_EQ(n, -1);
+    // A failed read does not close; the owner does.
+    EXPECT_TRUE(s.IsOpen());
+    s.Close();
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.Write("x", 1, 5), 0);
+    EXPECT_EQ(s.Read(buf, sizeof buf, 5), 0);
+    s.Close();
+    EXPECT_EQ(s.GetSocket(), -1);
+}
+
+TEST(CSocketCommTest, WriteToAPeerThatWentAwayFailsWithoutSignal)
+{
+    mvtest::FakeIcuServer server;
+    server.Start();
+    CSocketComm s;
+    bool pending = false;
+    ASSERT_TRUE(mvtest::WaitUntil([&] {
+        return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM, pending);
+    }));
+    ASSERT_TRUE(mvtest::WaitUntil([&] { return server.StreamConnections() == 1; }));
+    server.Stop();
+    // The first send may still be taken; the peer's reset makes a later one fail, and no SIGPIPE ends us.
+    int result = 0;
+    EXPECT_TRUE(mvtest::WaitUntil([&] { return (result = s.Write("xx", 2, 5)) < 0; }));
+    EXPECT_EQ(result, -1);
+}

@@ -1,0 +1,185 @@
+// Serial device link against a pty: threaded open, slot rows, words, commands, pulled cable.
+#include "recording/SerialDeviceLink.h"
+#include "support/FakeIcuServer.h"
+#include "support/FrameBuilder.h"
+#include "support/PtyDevice.h"
+#include "support/TempHome.h"
+
+#include "platform/serial/SerialPorts.h"
+#include "platform/ui/WinApp.h"
+
+#include <gtest/gtest.h>
+
+using mvtest::FrameBuilder;
+using mvtest::WaitUntil;
+
+namespace
+{
+
+// "Serial Interface" 3: kit port 2.
+constexpr int kPort = 2;
+
+class SerialLinkTest : public mvtest::HomeTest
+{
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        app = std::make_unique<ui::CWinApp>("Mirovanta-Ecg");
+        app->SetRegistryKey("Talvo-Telemedicine");
+        pty = std::make_unique<mvtest::PtyDevice>(home->Root() / "ttyECG");
+        app->WriteProfileString("Options", mv::SerialPorts::SettingName(kPort), pty->Link().string());
+        link.SelectSlot(1);
+    }
+    void TearDown() override
+    {
+        link.Close(kPort);
+        pty.reset();
+        app.reset();
+        HomeTest::TearDown();
+    }
+
+    // Polls the open as the view's timer does until it ends.
+    bool Open()
+    {
+        pending = false;
+        bool connected = link.OpenPortAsync(kPort, pending);
+        WaitUntil([&] {
+            if (!connected && pending)
+                connected = link.OpenPortAsync(kPort, pending);
+            return connected || !pending;
+        });
+        return connected;
+    }
+
+    std::vector<uint16_t> ReadWords(size_t n, int timeoutMs = 3000)
+    {
+        std::vector<uint16_t> words;
+        WaitUntil(
+            [&] {
+                bool got = true;
+                while (got && words.size() < n)
+                {
+                    const uint16_t w = link.ReadDeviceWord(got);
+                    if (got)
+                        words.push_back(w);
+                }
+                return words.size() >= n;
+            },
+            timeoutMs);
+        return words;
+    }
+
+    std::unique_ptr<ui::CWinApp> app;
+    std::unique_ptr<mvtest::PtyDevice> pty;
+    SerialDeviceLink link;
+    bool pending = false;
+};
+
+} // namespace
+
+TEST(SerialPortsTest, PortNumberMapsToTheDevicePathOfItsSetting)
+{
+    EXPECT_EQ(mv::SerialPorts::SettingName(2), "SerialDevice3");
+    EXPECT_EQ(mv::SerialPorts::DevicePath(2), "/dev/ttyS2");
+    EXPECT_EQ(mv::SerialPorts::BytesWaiting(-1), -1);
+    EXPECT_EQ(mv::SerialPorts::Open(mv::SerialPorts::kMaxPorts, 2048, 2048), -1);
+}
+
+TEST_F(SerialLinkTest, OpensOnItsThreadThenReadsWordsAndSendsCommands)
+{
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(pending);
+    const SerialSlotRow& row = SerialDeviceLink::SlotRow(1);
+    EXPECT_EQ(row.connected, 1);
+    EXPECT_EQ(row.failed, 0);
+    EXPECT_EQ(row.busy, 0);
+    EXPECT_EQ(row.port, kPort);
+    EXPECT_FALSE(link.CheckCarrier());
+
+    bool got = true;
+    link.ReadByte(got);
+    EXPECT_FALSE(got);
+
+    link.SendDeviceCommand(DeviceCommand::RangeCharacter(2));
+    link.SendDeviceCommand(DeviceCommand::kAllTraces);
+    EXPECT_EQ(pty->Read(2000, 4), "\\2\\A");
+
+    FrameBuilder fb;
+    fb.SetCounter(4094);
+    std::vector<uint16_t> expected;
+    std::string bytes;
+    for (auto w : {fb.DataWords(), fb.StatusWords(7, 8, 9), fb.DataWords(), fb.EventWords(1),
+                   fb.DataWords(mvtest::DataFrameSpec::With(2, false, true))})
+    {
+        expected.insert(expected.end(), w.begin(), w.end());
+        bytes += FrameBuilder::Encode(w);
+    }
+    ASSERT_TRUE(pty->Write(bytes));
+    EXPECT_EQ(ReadWords(expected.size()), expected);
+}
+
+TEST_F(SerialLinkTest, MissingDeviceFailsAndTheNextTickTriesAgain)
+{
+    app->WriteProfileString("Options", mv::SerialPorts::SettingName(kPort), (home->Root() / "no-such-tty").string());
+    EXPECT_FALSE(Open());
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(SerialDeviceLink::SlotRow(1).failed, 1);
+    EXPECT_TRUE(link.CheckCarrier());
+
+    // The device appears: the next open finds it.
+    app->WriteProfileString("Options", mv::SerialPorts::SettingName(kPort), pty->Link().string());
+    EXPECT_TRUE(Open());
+}
+
+TEST_F(SerialLinkTest, SecondOpenWhileTheThreadRunsStartsNothing)
+{
+    SerialSlotRow& row = SerialDeviceLink::SlotRow(1);
+    row.busy = 1;
+    pending = false;
+    EXPECT_FALSE(link.OpenPortAsync(kPort, pending));
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(row.port, -1);
+    row.busy = 0;
+}
+
+TEST_F(SerialLinkTest, WithoutASlotNothingOpens)
+{
+    SerialDeviceLink other;
+    other.SelectSlot(4);
+    EXPECT_EQ(other.Slot(), -1);
+    bool p = true;
+    EXPECT_FALSE(other.OpenPortAsync(kPort, p));
+    EXPECT_FALSE(p);
+}
+
+TEST_F(SerialLinkTest, PulledCableIsSeenAndTheReopenedLinkReadsAgain)
+{
+    ASSERT_TRUE(Open());
+    pty->Close();
+    EXPECT_TRUE(WaitUntil([&] { return link.CheckCarrier(); }));
+    EXPECT_EQ(SerialDeviceLink::SlotRow(1).connected, 0);
+
+    pty->Recreate();
+    link.Close(kPort);
+    EXPECT_EQ(link.Port(), -1);
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(link.CheckCarrier());
+    FrameBuilder fb;
+    ASSERT_TRUE(pty->Write(fb.Data()));
+    EXPECT_EQ(ReadWords(64).size(), 64u);
+}
+
+TEST_F(SerialLinkTest, WritesNeverBlockWhenTheDeviceDoesNotRead)
+{
+    ASSERT_TRUE(Open());
+    // The device reads nothing: the line fills, then the transmit queue; then bytes are refused.
+    int refused = 0;
+    for (int i = 0; i < 200000 && refused == 0; ++i)
+        if (mv::SerialPorts::PutByte(kPort, 'x') < 0)
+            ++refused;
+    EXPECT_EQ(refused, 1);
+    link.SendByte('y');
+    // What was queued goes out once the device reads again.
+    EXPECT_FALSE(pty->Read(2000, 1).empty());
+}
