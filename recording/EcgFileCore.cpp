@@ -278,10 +278,9 @@ uint32_t CEcgFileCore::LoadWindow(uint32_t index)
         return 0;
     uint32_t n = std::min<uint32_t>(ecg::kWindowRecords, static_cast<uint32_t>(m_nRecordCount) - index + 1);
     m_updateStream.Seek(DataOffset() + static_cast<int64_t>(index - 1) * static_cast<int64_t>(ecg::kRecordSize));
-    size_t got = m_updateStream.Read(m_io.data(), n * ecg::kRecordSize) / ecg::kRecordSize;
+    size_t got = m_updateStream.Read(m_window.data(), n * ecg::kRecordSize) / ecg::kRecordSize;
     // A file that shrank since it was opened yields fewer records; the stream stays usable.
     m_updateStream.ClearError();
-    DecodeRecords(m_io.data(), m_window.data(), got);
     m_nWindowCount = static_cast<uint32_t>(got);
     return m_nWindowCount;
 }
@@ -294,11 +293,11 @@ bool CEcgFileCore::ReadRecord(uint32_t index, EcgRecord& out)
         m_nWindowCount = LoadWindow(index);
     if (index < m_nWindowStart || index - m_nWindowStart >= m_nWindowCount)
         return false;
-    out = m_window[index - m_nWindowStart];
+    out = EcgRecord::Decode(m_window.data() + (index - m_nWindowStart) * ecg::kRecordSize);
     return true;
 }
 
-EcgRecord& CEcgFileCore::GetRecord(EcgRecord& out, uint32_t index)
+EcgRecord& CEcgFileCore::GetRecordSlow(EcgRecord& out, uint32_t index)
 {
     if (!ReadRecord(index, out))
         out = EcgRecord{};
@@ -318,10 +317,7 @@ int CEcgFileCore::PatchCode(uint32_t index, int16_t code, uint16_t value)
     if (!m_updateStream.Write(bytes + 12, 4) || !m_updateStream.Flush())
         return -1;
     if (index >= m_nWindowStart && index - m_nWindowStart < m_nWindowCount)
-    {
-        m_window[index - m_nWindowStart].code = code;
-        m_window[index - m_nWindowStart].value = value;
-    }
+        std::memcpy(m_window.data() + (index - m_nWindowStart) * ecg::kRecordSize + 12, bytes + 12, 4);
     return 0;
 }
 
@@ -337,12 +333,7 @@ int CEcgFileCore::PatchValue(uint32_t index, float channel3)
     if (!m_updateStream.Write(bytes + 8, 8) || !m_updateStream.Flush())
         return -1;
     if (index >= m_nWindowStart && index - m_nWindowStart < m_nWindowCount)
-    {
-        EcgRecord& w = m_window[index - m_nWindowStart];
-        w.channel[2] = r.channel[2];
-        w.code = 0;
-        w.value = 0;
-    }
+        std::memcpy(m_window.data() + (index - m_nWindowStart) * ecg::kRecordSize + 8, bytes + 8, 8);
     return 0;
 }
 

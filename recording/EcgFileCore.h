@@ -27,7 +27,17 @@ public:
     bool FinishCreate();
     int SaveRange(const std::filesystem::path& path, int from, int to);
     bool SaveAll(const std::filesystem::path& path, bool withPatient);
-    EcgRecord& GetRecord(EcgRecord& out, uint32_t index);
+    EcgRecord& GetRecord(EcgRecord& out, uint32_t index)
+    {
+        // Sequential reading is served from the window without leaving this function; the window
+        // only ever holds records of the recording.
+        if (index >= m_nWindowStart && index - m_nWindowStart < m_nWindowCount)
+        {
+            out = EcgRecord::Decode(m_window.data() + (index - m_nWindowStart) * ecg::kRecordSize);
+            return out;
+        }
+        return GetRecordSlow(out, index);
+    }
     uint32_t LoadWindow(uint32_t index);
     int PatchCode(uint32_t index, int16_t code, uint16_t value);
     int PatchValue(uint32_t index, float channel3);
@@ -66,7 +76,8 @@ public:
     mv::CFileStream m_createStream;
     mv::CFileStream m_updateStream;
     int32_t m_nOpenMode = 0;
-    std::array<EcgRecord, ecg::kWindowRecords> m_window{};
+    // The window's records as stored; each is decoded when it is asked for.
+    std::array<unsigned char, ecg::kWindowRecords * ecg::kRecordSize> m_window{};
     uint32_t m_nWindowStart = 0;
     uint32_t m_nWindowCount = 0;
     int32_t m_nVersion = 0;
@@ -75,10 +86,10 @@ public:
     RecordingInfo m_recordingInfo{};
 
 private:
+    EcgRecord& GetRecordSlow(EcgRecord& out, uint32_t index);
     bool BeginCopy(const std::filesystem::path& path, bool withPatient, const char* failText);
     bool CopyRecords(uint32_t from, uint32_t toExclusive);
     bool WriteHeaderBlocks(bool withPatient);
 
     const char* m_createFailText;
-    std::array<unsigned char, ecg::kWindowRecords * ecg::kRecordSize> m_io{};
 };

@@ -11,31 +11,6 @@ namespace ecg
 namespace
 {
 
-inline uint32_t Get32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-inline uint16_t Get16(const unsigned char* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-inline void Put32(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-inline void Put16(unsigned char* p, uint16_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
 // Copies a fixed field and moves the cursor past it.
 template <size_t N> void PutBytes(unsigned char*& p, const char (&f)[N])
 {
@@ -136,30 +111,6 @@ void DecodeComments(const unsigned char* in, CommentTable& table)
 }
 
 } // namespace ecg
-
-float EcgRecord::Channel(int i) const { return std::bit_cast<float>(channel[static_cast<size_t>(i)]); }
-
-void EcgRecord::SetChannel(int i, float v) { channel[static_cast<size_t>(i)] = std::bit_cast<uint32_t>(v); }
-
-void EcgRecord::Encode(unsigned char* out) const
-{
-    ecg::Put32(out, channel[0]);
-    ecg::Put32(out + 4, channel[1]);
-    ecg::Put32(out + 8, channel[2]);
-    ecg::Put16(out + 12, static_cast<uint16_t>(code));
-    ecg::Put16(out + 14, value);
-}
-
-EcgRecord EcgRecord::Decode(const unsigned char* in)
-{
-    EcgRecord r;
-    r.channel[0] = ecg::Get32(in);
-    r.channel[1] = ecg::Get32(in + 4);
-    r.channel[2] = ecg::Get32(in + 8);
-    r.code = static_cast<int16_t>(ecg::Get16(in + 12));
-    r.value = ecg::Get16(in + 14);
-    return r;
-}
 
 void DecodeRecords(const unsigned char* in, EcgRecord* out, size_t n)
 {

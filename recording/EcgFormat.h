@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +29,56 @@ inline constexpr int64_t kDataOffsetV1 = 1000;
 inline constexpr int64_t kDataOffsetV2 = 110000;
 inline constexpr size_t kRecordSize = 16;
 inline constexpr int kWindowRecords = 1000;
+
+// Little-endian fields at any address; on a little-endian host each is a plain load or store.
+inline uint32_t Get32(const unsigned char* p)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    else
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[3]) << 24;
+}
+
+inline uint16_t Get16(const unsigned char* p)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    else
+        return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+inline void Put32(unsigned char* p, uint32_t v)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(p, &v, 4);
+    else
+    {
+        p[0] = static_cast<unsigned char>(v);
+        p[1] = static_cast<unsigned char>(v >> 8);
+        p[2] = static_cast<unsigned char>(v >> 16);
+        p[3] = static_cast<unsigned char>(v >> 24);
+    }
+}
+
+inline void Put16(unsigned char* p, uint16_t v)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(p, &v, 2);
+    else
+    {
+        p[0] = static_cast<unsigned char>(v);
+        p[1] = static_cast<unsigned char>(v >> 8);
+    }
+}
 
 // The data offset of a file of version 0, 1 or 2.
 int64_t DataOffset(int version);
@@ -79,15 +131,31 @@ struct EcgRecord
     int16_t code = 0;
     uint16_t value = 0;
 
-    float Channel(int i) const;
+    float Channel(int i) const { return std::bit_cast<float>(channel[static_cast<size_t>(i)]); }
     int32_t ChannelInt(int i) const { return static_cast<int32_t>(channel[static_cast<size_t>(i)]); }
-    void SetChannel(int i, float v);
+    void SetChannel(int i, float v) { channel[static_cast<size_t>(i)] = std::bit_cast<uint32_t>(v); }
     void SetChannelInt(int i, int32_t v) { channel[static_cast<size_t>(i)] = static_cast<uint32_t>(v); }
 
     bool operator==(const EcgRecord&) const = default;
 
-    void Encode(unsigned char* out) const;
-    static EcgRecord Decode(const unsigned char* in);
+    void Encode(unsigned char* out) const
+    {
+        ecg::Put32(out, channel[0]);
+        ecg::Put32(out + 4, channel[1]);
+        ecg::Put32(out + 8, channel[2]);
+        ecg::Put16(out + 12, static_cast<uint16_t>(code));
+        ecg::Put16(out + 14, value);
+    }
+    static EcgRecord Decode(const unsigned char* in)
+    {
+        EcgRecord r;
+        r.channel[0] = ecg::Get32(in);
+        r.channel[1] = ecg::Get32(in + 4);
+        r.channel[2] = ecg::Get32(in + 8);
+        r.code = static_cast<int16_t>(ecg::Get16(in + 12));
+        r.value = ecg::Get16(in + 14);
+        return r;
+    }
 };
 
 // Decodes n consecutive records; the hot path of every windowed read.

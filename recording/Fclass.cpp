@@ -20,8 +20,6 @@ bool Fclass::FinishCreate() { return m_core.FinishCreate(); }
 
 int Fclass::SaveRange(const std::filesystem::path& path, int from, int to) { return m_core.SaveRange(path, from, to); }
 
-EcgRecord& Fclass::GetRecord(EcgRecord& out, uint32_t index) { return m_core.GetRecord(out, index); }
-
 uint32_t Fclass::LoadWindow(uint32_t index) { return m_core.LoadWindow(index); }
 
 int Fclass::PatchCode(uint32_t index, int16_t code, uint16_t value) { return m_core.PatchCode(index, code, value); }

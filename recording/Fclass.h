@@ -33,7 +33,7 @@ public:
     // longer than the recording or the new file could not be written.
     virtual int SaveRange(const std::filesystem::path& path, int from, int to);
     // Index 1 .. record count; any other index yields an all-zero record and reads nothing.
-    virtual EcgRecord& GetRecord(EcgRecord& out, uint32_t index);
+    virtual EcgRecord& GetRecord(EcgRecord& out, uint32_t index) { return m_core.GetRecord(out, index); }
     virtual uint32_t LoadWindow(uint32_t index);
     // 0, or -1 when no file is open for update, the index is outside the recording or the write failed.
     virtual int PatchCode(uint32_t index, int16_t code, uint16_t value);

@@ -20,8 +20,6 @@ int CResultFile::SaveRange(const std::filesystem::path& path, int from, int to)
     return m_core.SaveRange(path, from, to);
 }
 
-EcgRecord& CResultFile::GetRecord(EcgRecord& out, uint32_t index) { return m_core.GetRecord(out, index); }
-
 uint32_t CResultFile::LoadWindow(uint32_t index) { return m_core.LoadWindow(index); }
 
 int CResultFile::PatchCode(uint32_t index, int16_t code, uint16_t value)

@@ -21,7 +21,7 @@ public:
     virtual int Create(const std::filesystem::path& path);
     virtual bool FinishCreate();
     virtual int SaveRange(const std::filesystem::path& path, int from, int to);
-    virtual EcgRecord& GetRecord(EcgRecord& out, uint32_t index);
+    virtual EcgRecord& GetRecord(EcgRecord& out, uint32_t index) { return m_core.GetRecord(out, index); }
     virtual uint32_t LoadWindow(uint32_t index);
     virtual int PatchCode(uint32_t index, int16_t code, uint16_t value);
     virtual int PatchValue(uint32_t index, float channel3);

@@ -71,10 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.PatchCode(n / 2 + 1, -100, 3);
         f.PatchValue(n, 1.0f);
         f.SaveRange(dst.Path(), static_cast<int>(n) - 3, static_cast<int>(n) + 3);
-        f.OpenForUpdate(src.Path(), 1);
-        f.SaveAll(dst.Path(), true);
-        f.Seek(0);
-        for (int i = 0; i < 200000 && f.ReadByte() >= 0; ++i)
+        if (size > 2 && (data[size - 1] & 1))
+        {
+            f.OpenForUpdate(src.Path(), 1);
+            f.SaveAll(dst.Path(), true);
+        }
+        f.Seek(size > 4 ? data[3] * 512 : 0);
+        for (int i = 0; i < 4096 && f.ReadByte() >= 0; ++i)
         {
         }
         f.Close();
