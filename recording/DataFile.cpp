@@ -17,12 +17,15 @@ namespace
 const char* const kErr0000 = "ERROR 0000: UNKNOWN ERROR";
 const char* const kErr0001 = "ERROR 0001: An unknown error occurred in GetString()!";
 const char* const kErr0002 = "ERROR 0002: An unknown error occurred in GetData()!";
-const char* const kErr0003 = "ERROR 0003: GetString() was called while the dwReadFlags was not READ_AS_STRING.";
-const char* const kErr0004 = "ERROR 0004: GetData() was called while the dwReadFlags was not RF_READ_AS_DOUBLE.";
+const char* const kErr0003 =
+    "ERROR 0003: GetString() was called while the dwReadFlags was not READ_AS_STRING.";
+const char* const kErr0004 =
+    "ERROR 0004: GetData() was called while the dwReadFlags was not RF_READ_AS_DOUBLE.";
 const char* const kErr0005 = "ERROR 0005: Variable name not found!";
 const char* const kErr0006 = "ERROR 0006: Filename name not found!";
 const char* const kErr0007 = "ERROR 0007: File not found!";
-const char* const kErr0008 = "ERROR 0008: The Number of Headers is different than the Number of Data Columns!";
+const char* const kErr0008 =
+    "ERROR 0008: The Number of Headers is different than the Number of Data Columns!";
 
 constexpr size_t kMaxField = 1023;
 
@@ -79,9 +82,9 @@ size_t Longest(const auto& columns)
 
 CDataFileSelection::CDataFileSelection(int firstVariable, int firstSample, int lastVariable, int lastSample,
                                        CDataFile* table)
-    : m_firstVariable(std::min(firstVariable, lastVariable)), m_firstSample(std::min(firstSample, lastSample)),
-      m_lastVariable(std::max(firstVariable, lastVariable)), m_lastSample(std::max(firstSample, lastSample)),
-      m_table(table)
+    : m_firstVariable(std::min(firstVariable, lastVariable)),
+      m_firstSample(std::min(firstSample, lastSample)), m_lastVariable(std::max(firstVariable, lastVariable)),
+      m_lastSample(std::max(firstSample, lastSample)), m_table(table)
 {
 }
 
@@ -89,7 +92,10 @@ CDataFile::CDataFile() = default;
 
 CDataFile::CDataFile(int flags) : m_dwReadFlags(flags) {}
 
-CDataFile::CDataFile(const std::filesystem::path& path, int flags) : m_dwReadFlags(flags) { ReadFile(path); }
+CDataFile::CDataFile(const std::filesystem::path& path, int flags) : m_dwReadFlags(flags)
+{
+    ReadFile(path);
+}
 
 CDataFile::CDataFile(const CDataFileSelection& selection)
 {
@@ -122,21 +128,26 @@ CDataFile::CDataFile(const CDataFileSelection& selection)
     }
 }
 
-CDataFile::CDataFile(const std::string& name, const std::vector<double>& values) : m_dwReadFlags(RF_READ_AS_DOUBLE)
+CDataFile::CDataFile(const std::string& name, const std::vector<double>& values)
+    : m_dwReadFlags(RF_READ_AS_DOUBLE)
 {
     m_variableNames.push_back(name);
     m_sourceNames.emplace_back();
     m_numberColumns.push_back(values);
 }
 
-CDataFile::CDataFile(const std::string& name, const std::vector<std::string>& values) : m_dwReadFlags(READ_AS_STRING)
+CDataFile::CDataFile(const std::string& name, const std::vector<std::string>& values)
+    : m_dwReadFlags(READ_AS_STRING)
 {
     m_variableNames.push_back(name);
     m_sourceNames.emplace_back();
     m_textColumns.push_back(values);
 }
 
-CDataFile::~CDataFile() { ClearData(); }
+CDataFile::~CDataFile()
+{
+    ClearData();
+}
 
 void CDataFile::ClearData()
 {
@@ -475,7 +486,10 @@ bool CDataFile::DeleteVariable(int variable)
     return true;
 }
 
-bool CDataFile::ReadFile(const std::filesystem::path& path) { return ReadFile(path, m_dwReadFlags); }
+bool CDataFile::ReadFile(const std::filesystem::path& path)
+{
+    return ReadFile(path, m_dwReadFlags);
+}
 
 bool CDataFile::ReadFile(const std::filesystem::path& path, int flags)
 {
@@ -641,7 +655,8 @@ std::ostream& operator<<(std::ostream& out, const CDataFileSelection& selection)
     {
         int v1 = std::min(selection.LastVariable(), table->GetNumberOfVariables() - 1);
         int s1 = std::min(selection.LastSample(), table->GetNumberOfSamples() - 1);
-        table->WriteRange(out, std::max(0, selection.FirstVariable()), v1, std::max(0, selection.FirstSample()), s1);
+        table->WriteRange(out, std::max(0, selection.FirstVariable()), v1,
+                          std::max(0, selection.FirstSample()), s1);
     }
     catch (const std::exception& e)
     {

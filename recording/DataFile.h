@@ -12,7 +12,8 @@ class CDataFile;
 class CDataFileSelection
 {
 public:
-    CDataFileSelection(int firstVariable, int firstSample, int lastVariable, int lastSample, CDataFile* table);
+    CDataFileSelection(int firstVariable, int firstSample, int lastVariable, int lastSample,
+                       CDataFile* table);
 
     int FirstVariable() const { return m_firstVariable; }
     int LastVariable() const { return m_lastVariable; }

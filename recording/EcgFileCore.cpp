@@ -12,7 +12,8 @@
 namespace
 {
 
-constexpr unsigned char kMagic[ecg::kMagicSize] = {0xAA, 0xAA, 0xAA, 0xAA, 0x55, 0x55, 0x55, 0x55, 0x00, 0x02};
+constexpr unsigned char kMagic[ecg::kMagicSize] = {0xAA, 0xAA, 0xAA, 0xAA, 0x55,
+                                                   0x55, 0x55, 0x55, 0x00, 0x02};
 constexpr const char* kCopyFailText = "Could not open file !";
 constexpr const char* kExportFailText = "Could not Create destination file !";
 // Records encoded on the stack per write while appending or copying.
@@ -20,7 +21,10 @@ constexpr size_t kAppendChunk = 256;
 
 } // namespace
 
-CEcgFileCore::CEcgFileCore(const char* createFailText) : m_createFailText(createFailText) { ClearHeader(); }
+CEcgFileCore::CEcgFileCore(const char* createFailText) : m_createFailText(createFailText)
+{
+    ClearHeader();
+}
 
 void CEcgFileCore::ClearHeader()
 {
@@ -277,7 +281,8 @@ uint32_t CEcgFileCore::LoadWindow(uint32_t index)
     if (!m_updateStream.IsOpen() || index < 1 || index > static_cast<uint32_t>(m_nRecordCount))
         return 0;
     uint32_t n = std::min<uint32_t>(ecg::kWindowRecords, static_cast<uint32_t>(m_nRecordCount) - index + 1);
-    m_updateStream.Seek(DataOffset() + static_cast<int64_t>(index - 1) * static_cast<int64_t>(ecg::kRecordSize));
+    m_updateStream.Seek(DataOffset() +
+                        static_cast<int64_t>(index - 1) * static_cast<int64_t>(ecg::kRecordSize));
     size_t got = m_updateStream.Read(m_window.data(), n * ecg::kRecordSize) / ecg::kRecordSize;
     // A file that shrank since it was opened yields fewer records; the stream stays usable.
     m_updateStream.ClearError();
@@ -414,7 +419,10 @@ namespace
 class TextOut
 {
 public:
-    bool Open(const std::filesystem::path& path) { return m_stream.Open(path, mv::CFileStream::Mode::CreateTruncate); }
+    bool Open(const std::filesystem::path& path)
+    {
+        return m_stream.Open(path, mv::CFileStream::Mode::CreateTruncate);
+    }
     void Line(const std::string& s)
     {
         m_stream.Write(s.data(), s.size());
@@ -453,8 +461,8 @@ int CEcgFileCore::ExportCsv(const std::filesystem::path& path)
     for (uint32_t i = 1; i <= static_cast<uint32_t>(m_nRecordCount); ++i)
     {
         GetRecord(r, i);
-        out.Line(std::to_string(i) + ";" + ChannelText(r, 0) + ";" + ChannelText(r, 1) + ";" + ChannelText(r, 2) +
-                 ";" + std::to_string(static_cast<uint16_t>(r.code)));
+        out.Line(std::to_string(i) + ";" + ChannelText(r, 0) + ";" + ChannelText(r, 1) + ";" +
+                 ChannelText(r, 2) + ";" + std::to_string(static_cast<uint16_t>(r.code)));
     }
     return out.Close() ? 1 : 0;
 }
@@ -468,7 +476,8 @@ int CEcgFileCore::ExportRrIntervals(const std::filesystem::path& path, const std
         ui::AfxMessageBox(kExportFailText);
         return 0;
     }
-    const int64_t startMs = (static_cast<int64_t>(start.tm_hour) * 3600 + start.tm_min * 60 + start.tm_sec) * 1000;
+    const int64_t startMs =
+        (static_cast<int64_t>(start.tm_hour) * 3600 + start.tm_min * 60 + start.tm_sec) * 1000;
     bool skipNext = false;
     int speed = -1;
     EcgRecord r;
@@ -495,14 +504,15 @@ int CEcgFileCore::ExportRrIntervals(const std::filesystem::path& path, const std
         int value = r.value;
         int written = (negateOther && r.code != ecg::CODE_NORMAL_BEAT) ? -value : value;
         int64_t ms = (startMs + static_cast<int64_t>(i) * 2) % (24 * 3600 * 1000);
-        std::string time = Format("%02d:%02d:%02d", static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-                                  static_cast<int>(ms / 1000 % 60));
+        std::string time = Format("%02d:%02d:%02d", static_cast<int>(ms / 3600000),
+                                  static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60));
         if (intervalsOnly)
             out.Line(std::to_string(written));
         else if (mobileService)
             out.Line(std::to_string(written) + " " + std::to_string(speed) + " " + time);
         else
-            out.Line(std::to_string(written) + " " + time + " " + std::to_string(value > 0 ? 60000 / value : 0));
+            out.Line(std::to_string(written) + " " + time + " " +
+                     std::to_string(value > 0 ? 60000 / value : 0));
         speed = -1;
     }
     return out.Close() ? 1 : 0;

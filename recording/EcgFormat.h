@@ -3,9 +3,9 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -40,8 +40,8 @@ inline uint32_t Get32(const unsigned char* p)
         return v;
     }
     else
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 inline uint16_t Get16(const unsigned char* p)
@@ -117,8 +117,14 @@ void SetFieldText(char* field, size_t width, std::string_view text);
 // The text of a fixed field up to its first zero, never beyond the field's width.
 std::string FieldText(const char* field, size_t width);
 
-template <size_t N> void SetText(char (&field)[N], std::string_view text) { SetFieldText(field, N, text); }
-template <size_t N> std::string Text(const char (&field)[N]) { return FieldText(field, N); }
+template <size_t N> void SetText(char (&field)[N], std::string_view text)
+{
+    SetFieldText(field, N, text);
+}
+template <size_t N> std::string Text(const char (&field)[N])
+{
+    return FieldText(field, N);
+}
 
 } // namespace ecg
 
@@ -189,16 +195,16 @@ struct RecordingInfo
 {
     unsigned char reserved0[20]{};
     int32_t ecgMode = 1; // 0 single lead, 1 Einthoven, 2 Goldberger I, 3 Goldberger II, 4 foetus ECG
-    unsigned char recalculated = 0;  // channel 3 holds the recalculated foetal signal
+    unsigned char recalculated = 0; // channel 3 holds the recalculated foetal signal
     unsigned char reserved25 = 0;
-    unsigned char recalcMark = 0;    // set together with recalculated; nothing reads it
+    unsigned char recalcMark = 0; // set together with recalculated; nothing reads it
     unsigned char reserved27[3]{};
-    unsigned char reserved30[14]{};  // kept as found: the program never clears it
-    char date[12]{};                 // "%04d%02d%02d", written by the telemedicine submission
-    char time[8]{};                  // "%02d%02d%02d", written at the same time
+    unsigned char reserved30[14]{}; // kept as found: the program never clears it
+    char date[12]{};                // "%04d%02d%02d", written by the telemedicine submission
+    char time[8]{};                 // "%02d%02d%02d", written at the same time
     int16_t uploadDone = 0;
     unsigned char reserved66[24]{};
-    unsigned char reserved90[2]{};   // kept as found: the program never clears it
+    unsigned char reserved90[2]{}; // kept as found: the program never clears it
 
     bool operator==(const RecordingInfo&) const = default;
 

@@ -8,23 +8,50 @@ Fclass::Fclass() : m_core("Could not open file !") {}
 
 Fclass::~Fclass() = default;
 
-bool Fclass::OpenForUpdate(const std::filesystem::path& path, int mode) { return m_core.Open(path, mode, false); }
+bool Fclass::OpenForUpdate(const std::filesystem::path& path, int mode)
+{
+    return m_core.Open(path, mode, false);
+}
 
-bool Fclass::OpenForImport(const std::filesystem::path& path, int mode) { return m_core.Open(path, mode, true); }
+bool Fclass::OpenForImport(const std::filesystem::path& path, int mode)
+{
+    return m_core.Open(path, mode, true);
+}
 
-void Fclass::Close() { m_core.Close(); }
+void Fclass::Close()
+{
+    m_core.Close();
+}
 
-int Fclass::Create(const std::filesystem::path& path) { return m_core.Create(path); }
+int Fclass::Create(const std::filesystem::path& path)
+{
+    return m_core.Create(path);
+}
 
-bool Fclass::FinishCreate() { return m_core.FinishCreate(); }
+bool Fclass::FinishCreate()
+{
+    return m_core.FinishCreate();
+}
 
-int Fclass::SaveRange(const std::filesystem::path& path, int from, int to) { return m_core.SaveRange(path, from, to); }
+int Fclass::SaveRange(const std::filesystem::path& path, int from, int to)
+{
+    return m_core.SaveRange(path, from, to);
+}
 
-uint32_t Fclass::LoadWindow(uint32_t index) { return m_core.LoadWindow(index); }
+uint32_t Fclass::LoadWindow(uint32_t index)
+{
+    return m_core.LoadWindow(index);
+}
 
-int Fclass::PatchCode(uint32_t index, int16_t code, uint16_t value) { return m_core.PatchCode(index, code, value); }
+int Fclass::PatchCode(uint32_t index, int16_t code, uint16_t value)
+{
+    return m_core.PatchCode(index, code, value);
+}
 
-int Fclass::PatchValue(uint32_t index, float channel3) { return m_core.PatchValue(index, channel3); }
+int Fclass::PatchValue(uint32_t index, float channel3)
+{
+    return m_core.PatchValue(index, channel3);
+}
 
 int Fclass::ExportRrIntervals(const std::filesystem::path& path, const std::tm& start, bool negateOther,
                               bool intervalsOnly)
@@ -68,7 +95,9 @@ int Fclass::WriteFromDataTable(const std::filesystem::path& path)
             for (int k = 0; k < 3; ++k)
             {
                 double v = c[k];
-                r.SetChannelInt(k, v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v));
+                r.SetChannelInt(k, v >= 2147483647.0    ? INT32_MAX
+                                   : v <= -2147483648.0 ? INT32_MIN
+                                                        : static_cast<int32_t>(v));
             }
         }
         ok = AppendRecord(r);

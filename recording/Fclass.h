@@ -41,7 +41,10 @@ public:
 
     int ReadVersion() { return m_core.ReadVersion(); }
     int WriteHeader(bool withPatient) { return m_core.WriteHeader(withPatient); }
-    bool SaveAll(const std::filesystem::path& path, bool withPatient) { return m_core.SaveAll(path, withPatient); }
+    bool SaveAll(const std::filesystem::path& path, bool withPatient)
+    {
+        return m_core.SaveAll(path, withPatient);
+    }
     void ClearHeader() { m_core.ClearHeader(); }
     bool WriteRecordingInfo() { return m_core.WriteRecordingInfo(); }
     int RewriteHeader() { return m_core.RewriteHeader(); }

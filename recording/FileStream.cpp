@@ -17,7 +17,10 @@ constexpr size_t kReadBuffer = 128 * 1024;
 constexpr size_t kWriteBuffer = 256 * 1024;
 } // namespace
 
-CFileStream::~CFileStream() { Close(); }
+CFileStream::~CFileStream()
+{
+    Close();
+}
 
 bool CFileStream::Open(const std::filesystem::path& path, Mode mode)
 {
@@ -77,9 +80,15 @@ bool CFileStream::Close(bool sync)
     return !m_failed;
 }
 
-void CFileStream::Seek(int64_t pos) { m_pos = pos < 0 ? 0 : pos; }
+void CFileStream::Seek(int64_t pos)
+{
+    m_pos = pos < 0 ? 0 : pos;
+}
 
-int64_t CFileStream::Tell() const { return (!m_fd.IsOpen() || m_failed) ? -1 : m_pos; }
+int64_t CFileStream::Tell() const
+{
+    return (!m_fd.IsOpen() || m_failed) ? -1 : m_pos;
+}
 
 size_t CFileStream::Read(void* dst, size_t n)
 {

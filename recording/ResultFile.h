@@ -26,7 +26,10 @@ public:
     virtual int PatchCode(uint32_t index, int16_t code, uint16_t value);
     virtual int PatchValue(uint32_t index, float channel3);
 
-    bool SaveAll(const std::filesystem::path& path, bool withPatient) { return m_core.SaveAll(path, withPatient); }
+    bool SaveAll(const std::filesystem::path& path, bool withPatient)
+    {
+        return m_core.SaveAll(path, withPatient);
+    }
     int ReadVersion() { return m_core.ReadVersion(); }
     int WriteHeader(bool withPatient) { return m_core.WriteHeader(withPatient); }
     void ClearHeader() { m_core.ClearHeader(); }

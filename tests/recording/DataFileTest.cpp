@@ -29,11 +29,13 @@ TEST_F(DataFileTest, DefaultsAndAccessFailures)
     EXPECT_EQ(t.GetLastError(), "ERROR 0006: Filename name not found!");
     std::string s;
     EXPECT_EQ(t.GetString(0, 0, s), -1);
-    EXPECT_EQ(t.GetLastError(), "ERROR 0003: GetString() was called while the dwReadFlags was not READ_AS_STRING.");
+    EXPECT_EQ(t.GetLastError(),
+              "ERROR 0003: GetString() was called while the dwReadFlags was not READ_AS_STRING.");
 
     CDataFile texts("name", std::vector<std::string>{"a", "bb"});
     EXPECT_EQ(texts.GetData(0, 0), CDataFile::DF_ERROR);
-    EXPECT_EQ(texts.GetLastError(), "ERROR 0004: GetData() was called while the dwReadFlags was not RF_READ_AS_DOUBLE.");
+    EXPECT_EQ(texts.GetLastError(),
+              "ERROR 0004: GetData() was called while the dwReadFlags was not RF_READ_AS_DOUBLE.");
     char buf[2];
     EXPECT_EQ(texts.GetString(0, 1, buf, sizeof buf), 1) << "the copy is bounded by the buffer";
     EXPECT_STREQ(buf, "b");
@@ -87,7 +89,8 @@ TEST_F(DataFileTest, ShortFileWarnsAndLeavesNoTraceInARecording)
     mvtest::WriteFile(in, "a;b\n");
     boxes.Expect("Empty datafile");
     CDataFile t(in, CDataFile::RF_READ_AS_DOUBLE);
-    EXPECT_EQ(t.GetLastError(), "ERROR 0008: The Number of Headers is different than the Number of Data Columns!");
+    EXPECT_EQ(t.GetLastError(),
+              "ERROR 0008: The Number of Headers is different than the Number of Data Columns!");
     EXPECT_EQ(t.GetNumberOfSamples(), 0);
 
     {

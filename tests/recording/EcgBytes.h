@@ -110,9 +110,9 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
         ++i;
     auto at = [](const std::string& s, size_t k)
     { return k < s.size() ? std::to_string(static_cast<unsigned char>(s[k])) : std::string("end"); };
-    return ::testing::AssertionFailure() << "lengths " << actual.size() << " and " << expected.size()
-                                         << ", first difference at offset " << i << ": " << at(actual, i)
-                                         << " instead of " << at(expected, i);
+    return ::testing::AssertionFailure()
+           << "lengths " << actual.size() << " and " << expected.size() << ", first difference at offset "
+           << i << ": " << at(actual, i) << " instead of " << at(expected, i);
 }
 
 } // namespace ecgtest

@@ -1,6 +1,6 @@
 // Layout of the records and header blocks, checked against hand-built bytes.
-#include "EcgBytes.h"
 #include "recording/EcgFormat.h"
+#include "EcgBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,10 @@ using namespace ecgtest;
 namespace
 {
 
-std::string Bytes(const unsigned char* p, size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
+std::string Bytes(const unsigned char* p, size_t n)
+{
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
 
 TEST(EcgRecordLayout, FloatAndIntegerRecordsCodeFieldByField)
 {
@@ -53,11 +56,14 @@ struct FieldCase
     size_t width;
 };
 
-#define FIELD(f, off, w) {#f, [](PatientInfo& p) { return p.f; }, off, w}
+#define FIELD(f, off, w)                                                                                     \
+    {                                                                                                        \
+#f, [](PatientInfo & p) { return p.f; }, off, w                                                      \
+    }
 const FieldCase kPatientFields[] = {
-    FIELD(pname, 0, 60),      FIELD(pbirthdate, 60, 15), FIELD(pgender, 75, 10),   FIELD(pspecies, 85, 20),
-    FIELD(olastname, 105, 60), FIELD(ofirstname, 165, 40), FIELD(ostreet, 205, 60), FIELD(ozipcode, 265, 15),
-    FIELD(ocity, 280, 60),    FIELD(ocountry, 340, 60),  FIELD(oremark, 400, 195), FIELD(dcmpid, 595, 60),
+    FIELD(pname, 0, 60),       FIELD(pbirthdate, 60, 15),  FIELD(pgender, 75, 10),   FIELD(pspecies, 85, 20),
+    FIELD(olastname, 105, 60), FIELD(ofirstname, 165, 40), FIELD(ostreet, 205, 60),  FIELD(ozipcode, 265, 15),
+    FIELD(ocity, 280, 60),     FIELD(ocountry, 340, 60),   FIELD(oremark, 400, 195), FIELD(dcmpid, 595, 60),
 };
 #undef FIELD
 
@@ -172,7 +178,8 @@ class VersionDetection : public ::testing::TestWithParam<VersionCase>
 TEST_P(VersionDetection, FromTheFirstTenBytes)
 {
     const VersionCase& c = GetParam();
-    EXPECT_EQ(ecg::DetectVersion(reinterpret_cast<const unsigned char*>(c.head.data()), c.head.size()), c.version);
+    EXPECT_EQ(ecg::DetectVersion(reinterpret_cast<const unsigned char*>(c.head.data()), c.head.size()),
+              c.version);
 }
 
 std::string WithByte(std::string s, size_t at, char b)
@@ -185,9 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
     Heads, VersionDetection,
     ::testing::Values(VersionCase{Magic(1), 1}, VersionCase{Magic(2), 2}, VersionCase{Magic(3), 0},
                       VersionCase{Magic(0), 0}, VersionCase{Magic(2).substr(0, 9), 0}, VersionCase{"", 0},
-                      VersionCase{WithByte(Magic(2), 0, 0x2A), 0}, VersionCase{WithByte(Magic(2), 5, 0x56), 0},
+                      VersionCase{WithByte(Magic(2), 0, 0x2A), 0},
+                      VersionCase{WithByte(Magic(2), 5, 0x56), 0},
                       VersionCase{WithByte(Magic(2), 8, 0x01), 0}, VersionCase{Magic(2) + "tail", 2}),
-    [](const auto& info) { return "case" + std::to_string(info.index) + "_v" + std::to_string(info.param.version); });
+    [](const auto& info)
+    { return "case" + std::to_string(info.index) + "_v" + std::to_string(info.param.version); });
 
 TEST(RecordCount, WholeRecordsAfterTheDataOffset)
 {
@@ -197,8 +206,11 @@ TEST(RecordCount, WholeRecordsAfterTheDataOffset)
         int version;
         int64_t count;
     } cases[] = {
-        {110000, 2, 0}, {110000 + 16 * 5 + 7, 2, 5}, {101200, 2, 0}, {0, 2, 0},   {1000, 1, 0},
-        {1016, 1, 1},   {999, 1, 0},                 {0, 0, 0},      {15, 0, 0}, {33, 0, 2},
+        {110000, 2, 0}, {110000 + 16 * 5 + 7, 2, 5},
+        {101200, 2, 0}, {0, 2, 0},
+        {1000, 1, 0},   {1016, 1, 1},
+        {999, 1, 0},    {0, 0, 0},
+        {15, 0, 0},     {33, 0, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ecg::RecordCountFor(c.length, c.version), c.count) << c.length << " v" << c.version;

@@ -1,6 +1,6 @@
 // The recording file class: create, append, finish, reopen, window paging, patching and copying.
-#include "EcgBytes.h"
 #include "recording/Fclass.h"
+#include "EcgBytes.h"
 #include "support/TempHome.h"
 
 #include <cstdlib>
@@ -185,23 +185,27 @@ TEST_F(FclassTest, SaveRangeCopiesClampsAndRefuses)
     std::string head = fixture.substr(0, 110000);
     PutText(head, 10, std::string(655, '\0'));
     auto body = [&](int first, int last)
-    { return fixture.substr(110000 + 16 * static_cast<size_t>(first - 1), 16 * static_cast<size_t>(last - first + 1)); };
+    {
+        return fixture.substr(110000 + 16 * static_cast<size_t>(first - 1),
+                              16 * static_cast<size_t>(last - first + 1));
+    };
 
     struct
     {
         int from, to, result, first, last;
     } cases[] = {
-        {10, 5, 1, 5, 9},   // swapped, the larger excluded
-        {1, 51, 1, 1, 50},  // the whole recording
+        {10, 5, 1, 5, 9},    // swapped, the larger excluded
+        {1, 51, 1, 1, 50},   // the whole recording
         {48, 60, 1, 48, 50}, // past the end: clamped to the last record
-        {0, 3, 1, 1, 2},    // index 0 is not a record
+        {0, 3, 1, 1, 2},     // index 0 is not a record
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to));
         ASSERT_TRUE(f.OpenForUpdate(src, 1));
         EXPECT_EQ(f.SaveRange(File("cut.ecg"), c.from, c.to), c.result);
-        EXPECT_TRUE(SameBytes(mvtest::ReadFile(File("cut.ecg")), head + (c.last >= c.first ? body(c.first, c.last) : "")));
+        EXPECT_TRUE(SameBytes(mvtest::ReadFile(File("cut.ecg")),
+                              head + (c.last >= c.first ? body(c.first, c.last) : "")));
     }
     // An empty range gives a file of the header blocks only: the gap before 110000 is never written.
     ASSERT_TRUE(f.OpenForUpdate(src, 1));
@@ -384,15 +388,17 @@ TEST_F(FclassTest, CheckedFromOutside)
         f.AppendRecord(Sample(k));
     ASSERT_TRUE(f.FinishCreate());
     const fs::path script = File("check.py");
-    mvtest::WriteFile(script, "import struct,sys\n"
-                              "d=open(sys.argv[1],'rb').read()\n"
-                              "mode,=struct.unpack_from('<i',d,671+20)\n"
-                              "n,=struct.unpack_from('<i',d,10000)\n"
-                              "t=d[10000+456+4:10000+456+6]\n"
-                              "recs=[struct.unpack_from('<fffhH',d,110000+16*i) for i in range((len(d)-110000)//16)]\n"
-                              "print(d[:10].hex(),mode,n,t.decode(),len(recs),recs[4][0],recs[4][2])\n");
+    mvtest::WriteFile(
+        script, "import struct,sys\n"
+                "d=open(sys.argv[1],'rb').read()\n"
+                "mode,=struct.unpack_from('<i',d,671+20)\n"
+                "n,=struct.unpack_from('<i',d,10000)\n"
+                "t=d[10000+456+4:10000+456+6]\n"
+                "recs=[struct.unpack_from('<fffhH',d,110000+16*i) for i in range((len(d)-110000)//16)]\n"
+                "print(d[:10].hex(),mode,n,t.decode(),len(recs),recs[4][0],recs[4][2])\n");
     const fs::path out = File("out.txt");
-    ASSERT_EQ(std::system(("python3 " + script.string() + " " + path.string() + " > " + out.string()).c_str()), 0);
+    ASSERT_EQ(
+        std::system(("python3 " + script.string() + " " + path.string() + " > " + out.string()).c_str()), 0);
     EXPECT_EQ(mvtest::ReadFile(out), "aaaaaaaa555555550002 2 1 ok 5 5.0 10.0\n");
 }
 

@@ -1,6 +1,6 @@
 // The results companion: its path, its silent absence, its own create message and RR export.
-#include "EcgBytes.h"
 #include "recording/ResultFile.h"
+#include "EcgBytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,8 @@ TEST_F(ResultFileTest, RrExportSkipsTheFirstBeatAndBeatsAfterMarkers)
     CResultFile r;
     ASSERT_TRUE(r.OpenForUpdate(path, 1));
     ASSERT_EQ(r.ExportRrIntervals(home->Root() / "rr.txt"), 1);
-    EXPECT_EQ(mvtest::ReadFile(home->Root() / "rr.txt"), "Counter;Channel1;Channel2;Channel3;RateB2B\n320\n350\n");
+    EXPECT_EQ(mvtest::ReadFile(home->Root() / "rr.txt"),
+              "Counter;Channel1;Channel2;Channel3;RateB2B\n320\n350\n");
 }
 
 } // namespace

@@ -34,7 +34,8 @@ TEST_P(TserieRing, HeadTailAndCount)
 INSTANTIATE_TEST_SUITE_P(Cases, TserieRing,
                          ::testing::Values(RingCase{500, 499, false, 499, 0, 499, 498},
                                            RingCase{500, 500, false, 0, 1, 500, 499},
-                                           RingCase{3, 5, false, 2, 0, 2, 1}, RingCase{3, 6, false, 0, 1, 3, 2},
+                                           RingCase{3, 5, false, 2, 0, 2, 1},
+                                           RingCase{3, 6, false, 0, 1, 3, 2},
                                            RingCase{3, 29, true, 29, 0, 29, 28},
                                            // Wraps at size x 10, but the last index still answers size - 1.
                                            RingCase{3, 30, true, 0, 1, 30, 2}),
