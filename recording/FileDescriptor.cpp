@@ -1,0 +1,80 @@
+// Descriptor owner and positional I/O loops.
+#include "recording/FileDescriptor.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace mv
+{
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
+{
+    if (this != &other)
+        Reset(other.Release());
+    return *this;
+}
+
+int UniqueFd::Release()
+{
+    int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void UniqueFd::Reset(int fd)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+}
+
+bool UniqueFd::Close()
+{
+    if (m_fd < 0)
+        return true;
+    int fd = Release();
+    // On Linux the descriptor is gone even when close fails with EINTR: never retry.
+    return ::close(fd) == 0;
+}
+
+ssize_t ReadFullAt(int fd, void* buf, size_t n, int64_t off)
+{
+    auto* p = static_cast<unsigned char*>(buf);
+    size_t done = 0;
+    while (done < n)
+    {
+        ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(off + static_cast<int64_t>(done)));
+        if (r < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            break;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool WriteFullAt(int fd, const void* buf, size_t n, int64_t off)
+{
+    const auto* p = static_cast<const unsigned char*>(buf);
+    size_t done = 0;
+    while (done < n)
+    {
+        ssize_t r = ::pwrite(fd, p + done, n - done, static_cast<off_t>(off + static_cast<int64_t>(done)));
+        if (r < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (r == 0)
+            return false;
+        done += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+} // namespace mv
