@@ -56,3 +56,11 @@ OFCondition WvfSynchronizationModule::write(DcmItem* dataset) const
         WvfUtils::addElementToDataset(result, dataset, new DcmCodeString(m_acquisitionTimeSynchronized));
     return result;
 }
+
+bool WvfSynchronizationModule::isAcquisitionTimeSynchronized() const
+{
+    if (!m_acquisitionTimeSynchronizedSet)
+        return false;
+    DcmCodeString value(m_acquisitionTimeSynchronized);
+    return WvfUtils::getStringValueFromElement(value) == "Y";
+}

@@ -14,6 +14,9 @@ public:
     bool check(const bool& invent);
     OFCondition write(DcmItem* dataset) const;
 
+    // Whether Acquisition Time Synchronized (0018,1800) was read as "Y".
+    bool isAcquisitionTimeSynchronized() const;
+
 private:
     DcmUniqueIdentifier m_frameOfReferenceUID;
     bool m_frameOfReferenceUIDSet;

@@ -226,6 +226,10 @@ OFCondition WvfWaveform::write(DcmDataset* dataset, const bool& doCheck, const b
             if (firstFailure.good())
                 firstFailure = cond;
         }
+        // Multiplex Group Time Offset is only allowed with synchronized acquisition times
+        // (DICOM PS3.3 C.10.9, type 1C, as the validators of the General ECG IOD read it).
+        else if (!m_synchronization.isAcquisitionTimeSynchronized())
+            item->findAndDeleteElement(DCM_MultiplexGroupTimeOffset, OFFalse, OFFalse);
     }
 
     struct Step
