@@ -2,12 +2,13 @@
 #include "WaveTestData.h"
 
 #include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcistrmb.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -30,11 +31,25 @@ void SeedCorpus(const std::filesystem::path& folder)
                   EGL_withoutGL);
 }
 
+// A file of this process for the input under test, in memory-backed storage where there is one.
+std::filesystem::path InputFile()
+{
+    std::error_code error;
+    std::filesystem::path folder = "/dev/shm";
+    if (!std::filesystem::is_directory(folder, error))
+        folder = std::filesystem::temp_directory_path();
+    return folder / ("dcmwave-fuzz-" + std::to_string(getpid()) + ".dce");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove(InputFile(), error);
+    });
     for (int i = 1; i < *argc; ++i)
     {
         const std::string arg = (*argv)[i];
@@ -56,17 +71,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    DcmInputBufferStream stream;
-    stream.setBuffer(data, static_cast<offile_off_t>(size));
-    stream.setEos();
-    DcmFileFormat file;
-    file.transferInit();
-    OFCondition cond = file.read(stream, EXS_Unknown, EGL_noChange, DCM_MaxReadLength);
-    file.transferEnd();
-    if (cond.bad() || file.getDataset() == NULL)
+    // Loaded from a file as the program loads .dce files: values above DCMTK's read limit stay in the file
+    // until they are used.
+    static const std::filesystem::path input = InputFile();
+    FILE* file = fopen(input.c_str(), "wb");
+    if (file == NULL)
+        return 0;
+    const bool written = fwrite(data, 1, size, file) == size;
+    fclose(file);
+    if (!written)
+        return 0;
+    DcmFileFormat loaded;
+    if (loaded.loadFile(input.c_str()).bad() || loaded.getDataset() == NULL)
         return 0;
     EcgWaveForm waveform;
-    if (waveform.read(file.getDataset()).good())
+    if (waveform.read(loaded.getDataset()).good())
     {
         DcmDataset out;
         waveform.write(&out, true, true);
