@@ -49,7 +49,8 @@ OFCondition Save(DcmDataset& dataset, const fs::path& file)
 // The .dce file of the recording, written once for the reading benchmarks.
 fs::path RecordingFile()
 {
-    static const fs::path file = [] {
+    static const fs::path file = []
+    {
         fs::path path = BenchFolder() / "recording.dce";
         std::unique_ptr<EcgWaveForm> waveform = mvtest::MakeEcgWaveform(SAMPLES_60_SECONDS);
         mvtest::SetExportValues(*waveform);
@@ -103,8 +104,8 @@ void BM_DcmconvSameFile(benchmark::State& state)
     const std::string out = (BenchFolder() / "dcmconv.dce").string();
     for (auto _ : state)
     {
-        char* argv[] = {const_cast<char*>("dcmconv"), const_cast<char*>(in.c_str()), const_cast<char*>(out.c_str()),
-                        NULL};
+        char* argv[] = {const_cast<char*>("dcmconv"), const_cast<char*>(in.c_str()),
+                        const_cast<char*>(out.c_str()), NULL};
         pid_t pid = 0;
         int status = 0;
         if (file.empty() || posix_spawnp(&pid, "dcmconv", NULL, NULL, argv, environ) != 0 ||

@@ -3,9 +3,7 @@
 
 #include <memory>
 
-ConceptCodeItem::ConceptCodeItem() : m_codePresent(false), m_modifiersPresent(false)
-{
-}
+ConceptCodeItem::ConceptCodeItem() : m_codePresent(false), m_modifiersPresent(false) {}
 
 ConceptCodeItem::~ConceptCodeItem()
 {
@@ -40,7 +38,8 @@ OFCondition ConceptCodeItem::read(DcmItem* item)
             CodeSequenceMacro* modifier = new CodeSequenceMacro();
             if (modifier->read(sequence->getItem(i)).bad())
             {
-                DCMWAVE_DEBUG("ConceptCodeItem: A Concept Name Code Modifier Sequence item could not be initialized");
+                DCMWAVE_DEBUG(
+                    "ConceptCodeItem: A Concept Name Code Modifier Sequence item could not be initialized");
                 delete modifier;
                 continue;
             }
@@ -81,7 +80,8 @@ OFCondition ConceptCodeItem::write(DcmItem* item)
         cond = item->findAndGetSequence(DCM_ModifierCodeSequence, sequence, OFFalse);
         if (cond.bad() || sequence == NULL)
         {
-            DCMWAVE_DEBUG("ConceptCodeItem: Error creating and getting 'Code Modifier Sequence'" << cond.text());
+            DCMWAVE_DEBUG("ConceptCodeItem: Error creating and getting 'Code Modifier Sequence'"
+                          << cond.text());
             return result.good() ? (cond.bad() ? cond : EC_IllegalCall) : result;
         }
         unsigned long i = 0;
@@ -90,7 +90,8 @@ OFCondition ConceptCodeItem::write(DcmItem* item)
             cond = (*it)->write(sequence->getItem(i));
             if (cond.bad())
             {
-                DCMWAVE_DEBUG("ConceptCodeItem: Error exporting one item of Code Modifier Sequence: " << cond.text());
+                DCMWAVE_DEBUG(
+                    "ConceptCodeItem: Error exporting one item of Code Modifier Sequence: " << cond.text());
                 if (result.good())
                     result = cond;
             }
@@ -103,20 +104,21 @@ bool ConceptCodeItem::check(const bool& invent)
 {
     bool result = CodeSequenceMacro::check(invent);
     if (m_modifiersPresent)
-        for (OFListIterator(CodeSequenceMacro*) it = m_modifiers.begin(); result && it != m_modifiers.end(); ++it)
+        for (OFListIterator(CodeSequenceMacro*) it = m_modifiers.begin(); result && it != m_modifiers.end();
+             ++it)
             result = (*it)->check(invent);
     return result;
 }
 
 WvfAnnotationItem::WvfAnnotationItem()
     : m_unformattedText(DCM_UnformattedTextValue), m_unformattedTextSet(false), m_conceptName(NULL),
-      m_conceptCode(NULL), m_numericValue(DCM_NumericValue), m_numericValueSet(false), m_measurementUnits(NULL),
-      m_referencedChannels(DCM_ReferencedWaveformChannels), m_referencedChannelsSet(false),
-      m_temporalRangeType(WVF_TRT_NotSet), m_referencedSamplePositions(DCM_ReferencedSamplePositions),
-      m_referencedSamplePositionsSet(false), m_referencedTimeOffsets(DCM_ReferencedTimeOffsets),
-      m_referencedTimeOffsetsSet(false), m_referencedDateTime(DCM_ReferencedDateTime),
-      m_referencedDateTimeSet(false), m_annotationGroupNumber(DCM_AnnotationGroupNumber),
-      m_annotationGroupNumberSet(false)
+      m_conceptCode(NULL), m_numericValue(DCM_NumericValue), m_numericValueSet(false),
+      m_measurementUnits(NULL), m_referencedChannels(DCM_ReferencedWaveformChannels),
+      m_referencedChannelsSet(false), m_temporalRangeType(WVF_TRT_NotSet),
+      m_referencedSamplePositions(DCM_ReferencedSamplePositions), m_referencedSamplePositionsSet(false),
+      m_referencedTimeOffsets(DCM_ReferencedTimeOffsets), m_referencedTimeOffsetsSet(false),
+      m_referencedDateTime(DCM_ReferencedDateTime), m_referencedDateTimeSet(false),
+      m_annotationGroupNumber(DCM_AnnotationGroupNumber), m_annotationGroupNumberSet(false)
 {
 }
 
@@ -175,8 +177,8 @@ static Code* readCode(DcmItem* item, const DcmTagKey& tag, const char* name, OFC
     DcmItem* extra = NULL;
     if (item->findAndGetSequenceItem(tag, extra, 1).good())
     {
-        DCMWAVE_DEBUG("WvfAnnotationItem: Only one item permitted for '" << name
-                                                                           << "', found at least two, ignoring");
+        DCMWAVE_DEBUG("WvfAnnotationItem: Only one item permitted for '"
+                      << name << "', found at least two, ignoring");
     }
     return code;
 }
@@ -189,9 +191,10 @@ OFCondition WvfAnnotationItem::read(DcmItem* item)
     WvfUtils::getAndCheckElementFromDataset(item, m_unformattedText, m_unformattedTextSet, "1", "1C");
     OFCondition last = EC_Normal;
     bool touched = false;
-    m_conceptName = readCode<ConceptCodeItem>(item, DCM_ConceptNameCodeSequence, "Concept Name Code Sequence", last,
-                                              touched);
-    m_conceptCode = readCode<ConceptCodeItem>(item, DCM_ConceptCodeSequence, "Concept Code Sequence", last, touched);
+    m_conceptName = readCode<ConceptCodeItem>(item, DCM_ConceptNameCodeSequence, "Concept Name Code Sequence",
+                                              last, touched);
+    m_conceptCode =
+        readCode<ConceptCodeItem>(item, DCM_ConceptCodeSequence, "Concept Code Sequence", last, touched);
     m_measurementUnits = readCode<CodeSequenceMacro>(item, DCM_MeasurementUnitsCodeSequence,
                                                      "Measurements Units Code Sequence", last, touched);
     if (m_conceptName == NULL)
@@ -203,8 +206,8 @@ OFCondition WvfAnnotationItem::read(DcmItem* item)
     {
         DCMWAVE_DEBUG("WvfAnnotationItem: Unable to read 'Concept Name Code Sequence': " << last.text());
     }
-    OFCondition cond =
-        WvfUtils::getAndCheckElementFromDataset(item, m_referencedChannels, m_referencedChannelsSet, "2-2n", "1");
+    OFCondition cond = WvfUtils::getAndCheckElementFromDataset(item, m_referencedChannels,
+                                                               m_referencedChannelsSet, "2-2n", "1");
     if (cond.bad())
     {
         DCMWAVE_DEBUG(cond.text());
@@ -212,31 +215,33 @@ OFCondition WvfAnnotationItem::read(DcmItem* item)
     OFString text;
     if (WvfUtils::getAndCheckStringValueFromDataset(item, DCM_TemporalRangeType, text, "1", "1C").good())
     {
-        m_temporalRangeType = OFstatic_cast(WVF_TEMPORAL_RANGE_TYPE, WvfUtils::stringToTemporalRangeType(text));
+        m_temporalRangeType =
+            OFstatic_cast(WVF_TEMPORAL_RANGE_TYPE, WvfUtils::stringToTemporalRangeType(text));
         if (m_temporalRangeType == WVF_TRT_NotSet)
         {
             DCMWAVE_DEBUG("WvfAnnotationItem: Unknown value for 'Temporal Range Type': " << text);
         }
     }
-    cond = WvfUtils::getAndCheckElementFromDataset(item, m_referencedSamplePositions, m_referencedSamplePositionsSet,
+    cond = WvfUtils::getAndCheckElementFromDataset(item, m_referencedSamplePositions,
+                                                   m_referencedSamplePositionsSet, "1-n", "1C");
+    if (cond.bad())
+    {
+        DCMWAVE_DEBUG(cond.text());
+    }
+    cond = WvfUtils::getAndCheckElementFromDataset(item, m_referencedTimeOffsets, m_referencedTimeOffsetsSet,
                                                    "1-n", "1C");
     if (cond.bad())
     {
         DCMWAVE_DEBUG(cond.text());
     }
-    cond = WvfUtils::getAndCheckElementFromDataset(item, m_referencedTimeOffsets, m_referencedTimeOffsetsSet, "1-n",
+    cond = WvfUtils::getAndCheckElementFromDataset(item, m_referencedDateTime, m_referencedDateTimeSet, "1-n",
                                                    "1C");
     if (cond.bad())
     {
         DCMWAVE_DEBUG(cond.text());
     }
-    cond = WvfUtils::getAndCheckElementFromDataset(item, m_referencedDateTime, m_referencedDateTimeSet, "1-n", "1C");
-    if (cond.bad())
-    {
-        DCMWAVE_DEBUG(cond.text());
-    }
-    cond = WvfUtils::getAndCheckElementFromDataset(item, m_annotationGroupNumber, m_annotationGroupNumberSet, "1",
-                                                   "3");
+    cond = WvfUtils::getAndCheckElementFromDataset(item, m_annotationGroupNumber, m_annotationGroupNumberSet,
+                                                   "1", "3");
     if (cond.bad())
     {
         DCMWAVE_DEBUG(cond.text());
@@ -249,28 +254,32 @@ void WvfAnnotationItem::applyExclusivityRules()
 {
     if (m_unformattedTextSet && m_conceptName != NULL)
     {
-        DCMWAVE_DEBUG("WvfAnnotationItem: Attributes 'Unformatted Text Value' and 'Concept Name Code Sequence' "
-                      "cannot be set both, unsetting 'Unformatted Text Value'");
+        DCMWAVE_DEBUG(
+            "WvfAnnotationItem: Attributes 'Unformatted Text Value' and 'Concept Name Code Sequence' "
+            "cannot be set both, unsetting 'Unformatted Text Value'");
         m_unformattedTextSet = false;
     }
     if (m_temporalRangeType == WVF_TRT_NotSet)
         return;
     if (m_referencedSamplePositionsSet && m_referencedTimeOffsetsSet)
     {
-        DCMWAVE_DEBUG("WvfAnnotationItem: Attributes 'Referenced Sample Positions' and 'Referenced Time Offsets' "
-                      "cannot be set both, unsetting 'Referenced Time Offsets'");
+        DCMWAVE_DEBUG(
+            "WvfAnnotationItem: Attributes 'Referenced Sample Positions' and 'Referenced Time Offsets' "
+            "cannot be set both, unsetting 'Referenced Time Offsets'");
         m_referencedTimeOffsetsSet = false;
     }
     if (m_referencedSamplePositionsSet && m_referencedDateTimeSet)
     {
-        DCMWAVE_DEBUG("WvfAnnotationItem: Attributes 'Referenced Sample Positions' and 'Referenced DateTime ' "
-                      "cannot be set both, unsetting 'Referenced DateTime'");
+        DCMWAVE_DEBUG(
+            "WvfAnnotationItem: Attributes 'Referenced Sample Positions' and 'Referenced DateTime ' "
+            "cannot be set both, unsetting 'Referenced DateTime'");
         m_referencedDateTimeSet = false;
     }
     if (m_referencedTimeOffsetsSet && m_referencedDateTimeSet)
     {
-        DCMWAVE_DEBUG("WvfAnnotationItem: Attributes 'Referenced Time Offsets' and 'Referenced DateTime' cannot be "
-                      "set both, unsetting 'Referenced DateTime'");
+        DCMWAVE_DEBUG(
+            "WvfAnnotationItem: Attributes 'Referenced Time Offsets' and 'Referenced DateTime' cannot be "
+            "set both, unsetting 'Referenced DateTime'");
         m_referencedDateTimeSet = false;
     }
 }
@@ -349,13 +358,15 @@ OFCondition WvfAnnotationItem::write(DcmItem* item) const
 
 bool WvfAnnotationItem::check(const bool& invent)
 {
-    bool result = WvfUtils::checkElementValue(m_unformattedText, "1", "1C", m_unformattedTextSet) &&
-                  WvfUtils::checkElementValue(m_numericValue, "1", "3", m_numericValueSet) &&
-                  WvfUtils::checkElementValue(m_referencedChannels, "2-2n", "1", m_referencedChannelsSet) &&
-                  WvfUtils::checkElementValue(m_referencedSamplePositions, "1-n", "1C", m_referencedSamplePositionsSet) &&
-                  WvfUtils::checkElementValue(m_referencedTimeOffsets, "1-n", "1C", m_referencedTimeOffsetsSet) &&
-                  WvfUtils::checkElementValue(m_referencedDateTime, "1-n", "1C", m_referencedDateTimeSet) &&
-                  WvfUtils::checkElementValue(m_annotationGroupNumber, "1", "3", m_annotationGroupNumberSet);
+    bool result =
+        WvfUtils::checkElementValue(m_unformattedText, "1", "1C", m_unformattedTextSet) &&
+        WvfUtils::checkElementValue(m_numericValue, "1", "3", m_numericValueSet) &&
+        WvfUtils::checkElementValue(m_referencedChannels, "2-2n", "1", m_referencedChannelsSet) &&
+        WvfUtils::checkElementValue(m_referencedSamplePositions, "1-n", "1C",
+                                    m_referencedSamplePositionsSet) &&
+        WvfUtils::checkElementValue(m_referencedTimeOffsets, "1-n", "1C", m_referencedTimeOffsetsSet) &&
+        WvfUtils::checkElementValue(m_referencedDateTime, "1-n", "1C", m_referencedDateTimeSet) &&
+        WvfUtils::checkElementValue(m_annotationGroupNumber, "1", "3", m_annotationGroupNumberSet);
     if (result && m_conceptName != NULL)
         result = m_conceptName->check(invent);
     if (result && m_conceptCode != NULL)
@@ -452,9 +463,7 @@ bool WvfAnnotationItem::getReferencedSamplePositions(OFList<Uint32>& values)
     return true;
 }
 
-WvfAnnotationModule::WvfAnnotationModule()
-{
-}
+WvfAnnotationModule::WvfAnnotationModule() {}
 
 WvfAnnotationModule::~WvfAnnotationModule()
 {
@@ -469,7 +478,8 @@ OFCondition WvfAnnotationModule::read(DcmItem* dataset)
 {
     DCMWAVE_DEBUG("WvfAnnotationModule: Reading Waveform Annotation Module information");
     DcmSequenceOfItems* sequence = NULL;
-    if (dataset == NULL || dataset->findAndGetSequence(DCM_WaveformAnnotationSequence, sequence, OFFalse).bad() ||
+    if (dataset == NULL ||
+        dataset->findAndGetSequence(DCM_WaveformAnnotationSequence, sequence, OFFalse).bad() ||
         sequence == NULL)
         return makeWvfError("No Waveform Annotation Sequence present");
     for (unsigned long i = 0; i < sequence->card(); ++i)
@@ -493,8 +503,9 @@ OFCondition WvfAnnotationModule::write(DcmItem* dataset) const
                                                          OFstatic_cast(signed long, m_items.size()) - 1);
     if (cond.bad())
     {
-        DCMWAVE_DEBUG("WvfAnnotationModule: Error creating 'Waveform Annotation Sequence' or corespoding items: "
-                      << cond.text());
+        DCMWAVE_DEBUG(
+            "WvfAnnotationModule: Error creating 'Waveform Annotation Sequence' or corespoding items: "
+            << cond.text());
         return cond;
     }
     DcmSequenceOfItems* sequence = NULL;
@@ -512,8 +523,9 @@ OFCondition WvfAnnotationModule::write(DcmItem* dataset) const
         cond = (*it)->write(sequence->getItem(i));
         if (cond.bad())
         {
-            DCMWAVE_DEBUG("WvfAnnotationModule: Error writing one item of 'Wavefom Annotation Sequence', ignoring: "
-                          << cond.text());
+            DCMWAVE_DEBUG(
+                "WvfAnnotationModule: Error writing one item of 'Wavefom Annotation Sequence', ignoring: "
+                << cond.text());
             if (result.good())
                 result = cond;
         }

@@ -5,14 +5,13 @@
 #include <new>
 
 SourceWaveformSequenceItem::SourceWaveformSequenceItem()
-    : m_referencedSOPClassUID(DCM_ReferencedSOPClassUID), m_referencedSOPInstanceUID(DCM_ReferencedSOPInstanceUID),
+    : m_referencedSOPClassUID(DCM_ReferencedSOPClassUID),
+      m_referencedSOPInstanceUID(DCM_ReferencedSOPInstanceUID),
       m_referencedWaveformChannels(DCM_ReferencedWaveformChannels)
 {
 }
 
-SourceWaveformSequenceItem::~SourceWaveformSequenceItem()
-{
-}
+SourceWaveformSequenceItem::~SourceWaveformSequenceItem() {}
 
 void SourceWaveformSequenceItem::clear()
 {
@@ -69,10 +68,11 @@ WvfChannel::WvfChannel()
       m_sensitivityUnitsSet(false), m_correctionFactor(DCM_ChannelSensitivityCorrectionFactor),
       m_correctionFactorSet(false), m_baseline(DCM_ChannelBaseline), m_baselineSet(false),
       m_timeSkew(DCM_ChannelTimeSkew), m_timeSkewSet(false), m_sampleSkew(DCM_ChannelSampleSkew),
-      m_sampleSkewSet(false), m_offset(DCM_ChannelOffset), m_offsetSet(false), m_bitsStored(DCM_WaveformBitsStored),
-      m_bitsStoredSet(false), m_filterLow(DCM_FilterLowFrequency), m_filterLowSet(false),
-      m_filterHigh(DCM_FilterHighFrequency), m_filterHighSet(false), m_notchFrequency(DCM_NotchFilterFrequency),
-      m_notchFrequencySet(false), m_notchBandwidth(DCM_NotchFilterBandwidth), m_notchBandwidthSet(false),
+      m_sampleSkewSet(false), m_offset(DCM_ChannelOffset), m_offsetSet(false),
+      m_bitsStored(DCM_WaveformBitsStored), m_bitsStoredSet(false), m_filterLow(DCM_FilterLowFrequency),
+      m_filterLowSet(false), m_filterHigh(DCM_FilterHighFrequency), m_filterHighSet(false),
+      m_notchFrequency(DCM_NotchFilterFrequency), m_notchFrequencySet(false),
+      m_notchBandwidth(DCM_NotchFilterBandwidth), m_notchBandwidthSet(false),
       m_minimumValue(DcmTag(DCM_ChannelMinimumValue, EVR_OW)), m_minimumValueSet(false),
       m_maximumValue(DcmTag(DCM_ChannelMaximumValue, EVR_OW)), m_maximumValueSet(false)
 {
@@ -102,10 +102,10 @@ void WvfChannel::freeMemory()
 void WvfChannel::clear()
 {
     freeMemory();
-    DcmElement* elements[] = {&m_channelNumber, &m_channelLabel, &m_channelStatus,  &m_derivation,
-                              &m_sensitivity,   &m_correctionFactor, &m_baseline,   &m_timeSkew,
-                              &m_sampleSkew,    &m_offset,        &m_bitsStored,    &m_filterLow,
-                              &m_filterHigh,    &m_notchFrequency, &m_notchBandwidth, &m_minimumValue,
+    DcmElement* elements[] = {&m_channelNumber, &m_channelLabel,     &m_channelStatus,  &m_derivation,
+                              &m_sensitivity,   &m_correctionFactor, &m_baseline,       &m_timeSkew,
+                              &m_sampleSkew,    &m_offset,           &m_bitsStored,     &m_filterLow,
+                              &m_filterHigh,    &m_notchFrequency,   &m_notchBandwidth, &m_minimumValue,
                               &m_maximumValue};
     for (DcmElement* element : elements)
         element->clear();
@@ -148,7 +148,8 @@ OFCondition WvfChannel::read(DcmItem* item)
     readSingleCode(item, DCM_ChannelSourceSequence, m_channelSource, m_channelSourceSet, "");
 
     DcmSequenceOfItems* sequence = NULL;
-    if (item->findAndGetSequence(DCM_ChannelSourceModifiersSequence, sequence, OFFalse).good() && sequence != NULL)
+    if (item->findAndGetSequence(DCM_ChannelSourceModifiersSequence, sequence, OFFalse).good() &&
+        sequence != NULL)
     {
         for (unsigned long i = 0; i < sequence->card(); ++i)
         {
@@ -158,7 +159,8 @@ OFCondition WvfChannel::read(DcmItem* item)
                 m_sourceModifiers.push_back(code);
             else
             {
-                DCMWAVE_DEBUG("WvfChannel: Error reading 'Channel Source Modifier Sequence' item: " << cond.text());
+                DCMWAVE_DEBUG(
+                    "WvfChannel: Error reading 'Channel Source Modifier Sequence' item: " << cond.text());
                 delete code;
             }
         }
@@ -185,7 +187,8 @@ OFCondition WvfChannel::read(DcmItem* item)
     // A sensitivity of 0 (or one that is no number) would make every calibrated value 0.
     if (m_sensitivitySet && WvfUtils::getFloat64Value(m_sensitivity) == 0.0)
     {
-        DCMWAVE_DEBUG("WvfChannel: Warning: Channel Sensitivity equal to zero. Ignored (internally set to 1)");
+        DCMWAVE_DEBUG(
+            "WvfChannel: Warning: Channel Sensitivity equal to zero. Ignored (internally set to 1)");
         setChannelSensitivity(1.0);
     }
     readSingleCode(item, DCM_ChannelSensitivityUnitsSequence, m_sensitivityUnits, m_sensitivityUnitsSet,
@@ -196,7 +199,8 @@ OFCondition WvfChannel::read(DcmItem* item)
         const double factor = WvfUtils::getFloat64Value(m_correctionFactor);
         if (factor == 0.0)
         {
-            DCMWAVE_DEBUG("WvfChannel: Channel Sensitivity Correction Factor equal to 0. Ignored (internally set to 1)");
+            DCMWAVE_DEBUG("WvfChannel: Channel Sensitivity Correction Factor equal to 0. Ignored (internally "
+                          "set to 1)");
             setChannelSensitivityCorrectionFactor(factor);
         }
     }
@@ -236,7 +240,8 @@ static unsigned int widthOf(WVF_SAMPLE_INTERPRETATION interpretation)
     }
 }
 
-OFCondition WvfChannel::readSamplesFromWvfData(DcmElement* waveformData, WVF_SAMPLE_INTERPRETATION interpretation,
+OFCondition WvfChannel::readSamplesFromWvfData(DcmElement* waveformData,
+                                               WVF_SAMPLE_INTERPRETATION interpretation,
                                                const unsigned long& numberOfChannels,
                                                const unsigned long& samplesPerChannel,
                                                const unsigned long& channelIndex)
@@ -263,8 +268,8 @@ OFCondition WvfChannel::readSamplesFromWvfData(DcmElement* waveformData, WVF_SAM
     bool fetch8 = (vr == EVR_OB);
     if (vr != EVR_OB && vr != EVR_OW && vr != EVR_ox)
     {
-        DCMWAVE_DEBUG("Invalid VR for Attribute 'Waveform Data' (expecting OB or OW): "
-                      << DcmVR(vr).getVRName());
+        DCMWAVE_DEBUG(
+            "Invalid VR for Attribute 'Waveform Data' (expecting OB or OW): " << DcmVR(vr).getVRName());
         if (width == 8)
         {
             DCMWAVE_DEBUG("Try to read 8 bit data based on 'Waveform Sample Interpretation' attribute");
@@ -313,7 +318,8 @@ OFCondition WvfChannel::readSamplesFromWvfData(DcmElement* waveformData, WVF_SAM
     return m_samples->setSamples(count, OFreinterpret_cast(Uint8*, data));
 }
 
-OFCondition WvfChannel::allocateSamples(const unsigned long& count, const WVF_SAMPLE_INTERPRETATION& interpretation)
+OFCondition WvfChannel::allocateSamples(const unsigned long& count,
+                                        const WVF_SAMPLE_INTERPRETATION& interpretation)
 {
     delete m_samples;
     m_samples = NULL;
@@ -386,8 +392,9 @@ OFCondition WvfChannel::setChannelSensitivityCorrectionFactor(const double& valu
 {
     if (value == 0.0)
     {
-        DCMWAVE_DEBUG("WvfChannel: Warning: Channel Sensitivity Correction Factor equal to 0. Ignored (internally "
-                      "set to 1)");
+        DCMWAVE_DEBUG(
+            "WvfChannel: Warning: Channel Sensitivity Correction Factor equal to 0. Ignored (internally "
+            "set to 1)");
         return putNumber(m_correctionFactor, m_correctionFactorSet, 1.0);
     }
     return putNumber(m_correctionFactor, m_correctionFactorSet, value);
@@ -535,8 +542,9 @@ OFCondition WvfChannel::write(DcmItem* item)
         WvfUtils::addElementToDataset(result, item, new DcmDecimalString(m_sampleSkew));
     else
     {
-        DCMWAVE_DEBUG("WvfChannel: Neither 'Channel Time Skew' nor 'Channel Sample Skew' set, inventing Channel "
-                      "Time Skew with value '0'");
+        DCMWAVE_DEBUG(
+            "WvfChannel: Neither 'Channel Time Skew' nor 'Channel Sample Skew' set, inventing Channel "
+            "Time Skew with value '0'");
         DcmDecimalString* skew = new DcmDecimalString(DCM_ChannelTimeSkew);
         skew->putOFStringArray("0");
         WvfUtils::addElementToDataset(result, item, skew);

@@ -31,7 +31,8 @@ public:
 
     OFCondition read(DcmItem* item);
     OFCondition readSamplesFromWvfData(DcmElement* waveformData, WVF_SAMPLE_INTERPRETATION interpretation,
-                                       const unsigned long& numberOfChannels, const unsigned long& samplesPerChannel,
+                                       const unsigned long& numberOfChannels,
+                                       const unsigned long& samplesPerChannel,
                                        const unsigned long& channelIndex);
     OFCondition write(DcmItem* item);
     bool check(const bool& invent);

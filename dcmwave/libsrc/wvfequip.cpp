@@ -1,9 +1,7 @@
 // General Equipment module of a waveform object.
 #include "dcmwave/libsrc/wvfequip.h"
 
-WvfEquipmentMod::WvfEquipmentMod() : m_manufacturer(DCM_Manufacturer), m_manufacturerSet(false)
-{
-}
+WvfEquipmentMod::WvfEquipmentMod() : m_manufacturer(DCM_Manufacturer), m_manufacturerSet(false) {}
 
 OFCondition WvfEquipmentMod::read(DcmItem* item)
 {

@@ -10,9 +10,10 @@ WvfMplxGroup::WvfMplxGroup()
       m_triggerTimeOffset(DCM_TriggerTimeOffset), m_triggerTimeOffsetSet(false),
       m_triggerSamplePosition(DCM_TriggerSamplePosition), m_triggerSamplePositionSet(false),
       m_originality(DCM_WaveformOriginality), m_originalitySet(false), m_readChannelCount(0),
-      m_samplingFrequency(DCM_SamplingFrequency), m_samplingFrequencySet(false), m_label(DCM_MultiplexGroupLabel),
-      m_labelSet(false), m_bitsAllocated(DCM_WaveformBitsAllocated), m_bitsAllocatedSet(false),
-      m_interpretation(WVF_SI_NotSet), m_interpretationSet(false), m_paddingValue(0), m_paddingValueSet(false)
+      m_samplingFrequency(DCM_SamplingFrequency), m_samplingFrequencySet(false),
+      m_label(DCM_MultiplexGroupLabel), m_labelSet(false), m_bitsAllocated(DCM_WaveformBitsAllocated),
+      m_bitsAllocatedSet(false), m_interpretation(WVF_SI_NotSet), m_interpretationSet(false),
+      m_paddingValue(0), m_paddingValueSet(false)
 {
 }
 
@@ -55,7 +56,8 @@ OFCondition WvfMplxGroup::read(DcmItem* item)
     DCMWAVE_DEBUG("WvfMplxGroup: Reading Multiplex Group information");
     WvfUtils::getAndCheckElementFromDataset(item, m_timeOffset, m_timeOffsetSet, "1", "1C");
     WvfUtils::getAndCheckElementFromDataset(item, m_triggerTimeOffset, m_triggerTimeOffsetSet, "1", "1C");
-    WvfUtils::getAndCheckElementFromDataset(item, m_triggerSamplePosition, m_triggerSamplePositionSet, "1", "3");
+    WvfUtils::getAndCheckElementFromDataset(item, m_triggerSamplePosition, m_triggerSamplePositionSet, "1",
+                                            "3");
     WvfUtils::getAndCheckElementFromDataset(item, m_originality, m_originalitySet, "1", "1");
 
     bool found = false;
@@ -78,7 +80,8 @@ OFCondition WvfMplxGroup::read(DcmItem* item)
         m_interpretationSet = (m_interpretation != WVF_SI_NotSet);
         if (!m_interpretationSet)
         {
-            DCMWAVE_DEBUG("WvfMplxGroup: Unknown attribute value for 'Waveform Sample Interpretation': " << text);
+            DCMWAVE_DEBUG(
+                "WvfMplxGroup: Unknown attribute value for 'Waveform Sample Interpretation': " << text);
         }
     }
 
@@ -99,16 +102,18 @@ OFCondition WvfMplxGroup::read(DcmItem* item)
             setWaveformPaddingValue(value);
         else
         {
-            DCMWAVE_DEBUG("WvfMplxGroup: Unable to read value of attribute 'Waveform Padding Value':"
-                          << result.text());
+            DCMWAVE_DEBUG(
+                "WvfMplxGroup: Unable to read value of attribute 'Waveform Padding Value':" << result.text());
         }
     }
 
     // A group without channels is no waveform; it is refused rather than read as an empty group.
     if (m_readChannelCount == 0)
     {
-        DCMWAVE_ERROR("WvfMplxGroup: Cannot read Multiplex Group: no value for 'Number of Waveform Channels'");
-        return makeWvfError("WvfMplxGroup: Cannot read Multiplex Group, no value for 'Number of Waveform Channels'");
+        DCMWAVE_ERROR(
+            "WvfMplxGroup: Cannot read Multiplex Group: no value for 'Number of Waveform Channels'");
+        return makeWvfError(
+            "WvfMplxGroup: Cannot read Multiplex Group, no value for 'Number of Waveform Channels'");
     }
     return readChannels(item);
 }
@@ -121,7 +126,8 @@ OFCondition WvfMplxGroup::readChannels(DcmItem* item)
     OFCondition cond = item->findAndGetSequence(DCM_ChannelDefinitionSequence, sequence, OFFalse);
     if (cond.bad() || sequence == NULL)
     {
-        DCMWAVE_ERROR("WvfMplxGroup: Cannot read Multiplex Group: Attribute 'Channel Definition Sequence' not found");
+        DCMWAVE_ERROR(
+            "WvfMplxGroup: Cannot read Multiplex Group: Attribute 'Channel Definition Sequence' not found");
         return cond.bad() ? cond : EC_TagNotFound;
     }
     const unsigned long channels = sequence->card();
@@ -132,8 +138,10 @@ OFCondition WvfMplxGroup::readChannels(DcmItem* item)
     }
     if (channels == 0)
     {
-        DCMWAVE_ERROR("WvfMplxGroup: Cannot read Multiplex Group: 'Channel Definition Sequence' has no items");
-        return makeWvfError("WvfMplxGroup: Cannot read Multiplex Group, 'Channel Definition Sequence' has no items");
+        DCMWAVE_ERROR(
+            "WvfMplxGroup: Cannot read Multiplex Group: 'Channel Definition Sequence' has no items");
+        return makeWvfError(
+            "WvfMplxGroup: Cannot read Multiplex Group, 'Channel Definition Sequence' has no items");
     }
     DcmElement* waveformData = NULL;
     cond = item->findAndGetElement(DCM_WaveformData, waveformData, OFFalse);
@@ -149,8 +157,9 @@ OFCondition WvfMplxGroup::readChannels(DcmItem* item)
     {
         DCMWAVE_ERROR("WvfMplxGroup: Cannot read Multiplex Group: 'Waveform Bits Allocated' "
                       << bitsAllocated << " does not fit the sample interpretation");
-        return makeWvfError("WvfMplxGroup: Cannot read Multiplex Group, 'Waveform Bits Allocated' does not fit "
-                            "'Waveform Sample Interpretation'");
+        return makeWvfError(
+            "WvfMplxGroup: Cannot read Multiplex Group, 'Waveform Bits Allocated' does not fit "
+            "'Waveform Sample Interpretation'");
     }
     const unsigned long total = waveformData->getLength() / (bitsAllocated / 8);
     unsigned long perChannel = total / channels;
@@ -164,8 +173,9 @@ OFCondition WvfMplxGroup::readChannels(DcmItem* item)
     {
         if (declared > perChannel)
         {
-            DCMWAVE_ERROR("WvfMplxGroup: Cannot read Multiplex Group: 'Waveform Data' holds fewer samples than "
-                          "'Number of Waveform Samples'");
+            DCMWAVE_ERROR(
+                "WvfMplxGroup: Cannot read Multiplex Group: 'Waveform Data' holds fewer samples than "
+                "'Number of Waveform Samples'");
             return makeWvfError("WvfMplxGroup: Cannot read Multiplex Group, 'Waveform Data' is truncated");
         }
         perChannel = declared;
@@ -207,9 +217,11 @@ OFCondition WvfMplxGroup::readChannels(DcmItem* item)
 
 bool WvfMplxGroup::check(const bool& invent)
 {
-    bool result = WvfUtils::checkAndInventType1Attrib(m_originality, invent, "DERIVED", m_originalitySet).good();
+    bool result =
+        WvfUtils::checkAndInventType1Attrib(m_originality, invent, "DERIVED", m_originalitySet).good();
     if (result)
-        result = WvfUtils::checkAndInventType1Attrib(m_samplingFrequency, invent, "", m_samplingFrequencySet).good();
+        result = WvfUtils::checkAndInventType1Attrib(m_samplingFrequency, invent, "", m_samplingFrequencySet)
+                     .good();
     if (m_interpretation == WVF_SI_NotSet)
     {
         DCMWAVE_DEBUG("Waveform Sample Interpretation absent (type 1)");
@@ -266,7 +278,8 @@ OFCondition WvfMplxGroup::write(DcmItem* item)
 
     const OFString interpretationText = WvfUtils::sampleInterpretationToString(m_interpretation);
     if (interpretationText.empty())
-        return makeWvfError("WvfMplxGroup: Cannot write group, no valid value for 'Waveform Sample Interpretation'");
+        return makeWvfError(
+            "WvfMplxGroup: Cannot write group, no valid value for 'Waveform Sample Interpretation'");
     DcmCodeString* interpretation = new DcmCodeString(DCM_WaveformSampleInterpretation);
     OFCondition put = interpretation->putOFStringArray(interpretationText);
     if (put.bad())
@@ -286,8 +299,8 @@ OFCondition WvfMplxGroup::write(DcmItem* item)
     if (m_paddingValueSet)
     {
         if (bitsAllocated == 16)
-            result = item->putAndInsertUint16Array(DcmTag(DCM_WaveformPaddingValue, EVR_OW), &m_paddingValue, 1,
-                                                   OFTrue);
+            result = item->putAndInsertUint16Array(DcmTag(DCM_WaveformPaddingValue, EVR_OW), &m_paddingValue,
+                                                   1, OFTrue);
         else if (bitsAllocated == 8)
         {
             const Uint8 byte = OFstatic_cast(Uint8, m_paddingValue & 0xFF);
@@ -327,7 +340,8 @@ OFCondition WvfMplxGroup::writeWaveformData(DcmItem* item)
         if (samples == NULL)
             return makeWvfError("WvfMplxGroup: Error writing channel, missing sample data");
         if (samples->getNumberOfSamples() != perChannel)
-            return makeWvfError("WvfMplxGroup: Error writing channel, channels differ in their number of samples");
+            return makeWvfError(
+                "WvfMplxGroup: Error writing channel, channels differ in their number of samples");
         if (samples->getBitsAllocated() != width)
             return makeWvfError("WvfMplxGroup: Error writing channel, sample width does not fit "
                                 "'Waveform Sample Interpretation'");
@@ -348,20 +362,26 @@ OFCondition WvfMplxGroup::writeWaveformData(DcmItem* item)
         std::unique_ptr<Uint8[]> buffer(new (std::nothrow) Uint8[total]);
         if (!buffer)
             return EC_MemoryExhausted;
-        for (OFListIterator(WvfChannel*) it = m_channels.begin(); result.good() && it != m_channels.end(); ++it, ++k)
-            result = OFstatic_cast(Wvf8Samples*, (*it)->getSamples())->writeInterleaved(buffer.get(), channels, k);
+        for (OFListIterator(WvfChannel*) it = m_channels.begin(); result.good() && it != m_channels.end();
+             ++it, ++k)
+            result =
+                OFstatic_cast(Wvf8Samples*, (*it)->getSamples())->writeInterleaved(buffer.get(), channels, k);
         if (result.good() && bitsAllocated == 8)
-            result = item->putAndInsertUint8Array(DcmTag(DCM_WaveformData, EVR_OB), buffer.get(), total, OFTrue);
+            result =
+                item->putAndInsertUint8Array(DcmTag(DCM_WaveformData, EVR_OB), buffer.get(), total, OFTrue);
     }
     else
     {
         std::unique_ptr<Uint16[]> buffer(new (std::nothrow) Uint16[total]);
         if (!buffer)
             return EC_MemoryExhausted;
-        for (OFListIterator(WvfChannel*) it = m_channels.begin(); result.good() && it != m_channels.end(); ++it, ++k)
-            result = OFstatic_cast(Wvf16Samples*, (*it)->getSamples())->writeInterleaved(buffer.get(), channels, k);
+        for (OFListIterator(WvfChannel*) it = m_channels.begin(); result.good() && it != m_channels.end();
+             ++it, ++k)
+            result = OFstatic_cast(Wvf16Samples*, (*it)->getSamples())
+                         ->writeInterleaved(buffer.get(), channels, k);
         if (result.good() && bitsAllocated == 16)
-            result = item->putAndInsertUint16Array(DcmTag(DCM_WaveformData, EVR_OW), buffer.get(), total, OFTrue);
+            result =
+                item->putAndInsertUint16Array(DcmTag(DCM_WaveformData, EVR_OW), buffer.get(), total, OFTrue);
     }
     return result;
 }
@@ -373,8 +393,10 @@ OFCondition WvfMplxGroup::writeChannels(DcmItem* item)
         return EC_IllegalParameter;
     const signed long channels = OFstatic_cast(signed long, m_channels.size());
     DcmItem* channelItem = NULL;
-    if (channels == 0 || item->findOrCreateSequenceItem(DCM_ChannelDefinitionSequence, channelItem, channels - 1).bad())
-        return makeWvfError("Unable to create attribute 'Channel Definition Sequence' or corresponding items");
+    if (channels == 0 ||
+        item->findOrCreateSequenceItem(DCM_ChannelDefinitionSequence, channelItem, channels - 1).bad())
+        return makeWvfError(
+            "Unable to create attribute 'Channel Definition Sequence' or corresponding items");
     OFString errors;
     signed long i = 0;
     for (OFListIterator(WvfChannel*) it = m_channels.begin(); it != m_channels.end(); ++it, ++i)
@@ -382,7 +404,8 @@ OFCondition WvfMplxGroup::writeChannels(DcmItem* item)
         OFCondition cond = item->findAndGetSequenceItem(DCM_ChannelDefinitionSequence, channelItem, i);
         if (cond.bad())
         {
-            errors += "WvfMplxGroup: Unable to read from 'Channel Definition Sequence' or corresponding items': ";
+            errors +=
+                "WvfMplxGroup: Unable to read from 'Channel Definition Sequence' or corresponding items': ";
             errors += cond.text();
             continue;
         }

@@ -2,7 +2,8 @@
 #include "dcmwave/libsrc/wvfident.h"
 
 ReferencedInstanceSequenceItem::ReferencedInstanceSequenceItem()
-    : m_referencedSOPClassUID(DCM_ReferencedSOPClassUID), m_referencedSOPInstanceUID(DCM_ReferencedSOPInstanceUID)
+    : m_referencedSOPClassUID(DCM_ReferencedSOPClassUID),
+      m_referencedSOPInstanceUID(DCM_ReferencedSOPInstanceUID)
 {
 }
 
@@ -32,19 +33,22 @@ OFCondition ReferencedInstanceSequenceItem::read(DcmItem* item)
     WvfUtils::getAndCheckElementFromDataset(item, m_referencedSOPClassUID, found, "1", "1");
     WvfUtils::getAndCheckElementFromDataset(item, m_referencedSOPInstanceUID, found, "1", "1");
     DcmSequenceOfItems* sequence = NULL;
-    if (item->findAndGetSequence(DCM_PurposeOfReferenceCodeSequence, sequence, OFFalse).good() && sequence != NULL)
+    if (item->findAndGetSequence(DCM_PurposeOfReferenceCodeSequence, sequence, OFFalse).good() &&
+        sequence != NULL)
     {
         for (unsigned long i = 0; i < sequence->card(); ++i)
         {
             DcmItem* codeItem = NULL;
-            if (item->findAndGetSequenceItem(DCM_PurposeOfReferenceCodeSequence, codeItem, OFstatic_cast(signed long, i))
+            if (item->findAndGetSequenceItem(DCM_PurposeOfReferenceCodeSequence, codeItem,
+                                             OFstatic_cast(signed long, i))
                     .bad())
                 break;
             CodeSequenceMacro* code = new CodeSequenceMacro();
             if (code->read(codeItem).bad())
             {
-                DCMWAVE_DEBUG("ReferencedInstanceSequenceItem: could not initialize item of 'Purpose of Reference "
-                              "Code Sequence'");
+                DCMWAVE_DEBUG(
+                    "ReferencedInstanceSequenceItem: could not initialize item of 'Purpose of Reference "
+                    "Code Sequence'");
                 delete code;
             }
             else
@@ -79,8 +83,9 @@ OFCondition ReferencedInstanceSequenceItem::write(DcmItem* item)
         result = item->findOrCreateSequenceItem(DCM_PurposeOfReferenceCodeSequence, codeItem, i);
         if (result.bad())
         {
-            DCMWAVE_DEBUG("ReferencedInstanceSequenceItem: Unable to create item for 'Purpose of Reference Code "
-                          "Sequence'");
+            DCMWAVE_DEBUG(
+                "ReferencedInstanceSequenceItem: Unable to create item for 'Purpose of Reference Code "
+                "Sequence'");
             return result;
         }
         result = (*it)->write(codeItem);
@@ -136,7 +141,8 @@ OFCondition WvfIdentMod::read(DcmItem* dataset)
         DCMWAVE_DEBUG("WvfIdentMod: Attribute 'Acquisition Date Time' not found in DICOM data");
     }
     DcmSequenceOfItems* sequence = NULL;
-    if (dataset->findAndGetSequence(DCM_ReferencedInstanceSequence, sequence, OFFalse).good() && sequence != NULL)
+    if (dataset->findAndGetSequence(DCM_ReferencedInstanceSequence, sequence, OFFalse).good() &&
+        sequence != NULL)
     {
         const unsigned long count = sequence->card();
         for (unsigned long i = 0; i < count; ++i)
@@ -153,9 +159,13 @@ bool WvfIdentMod::check(const bool& invent)
 {
     if (WvfUtils::checkAndInventType1Attrib(m_instanceNumber, invent, "1", m_instanceNumberSet).bad())
         return false;
-    if (WvfUtils::checkAndInventType1Attrib(m_contentDate, invent, WvfUtils::getCurrentDate(), m_contentDateSet).bad())
+    if (WvfUtils::checkAndInventType1Attrib(m_contentDate, invent, WvfUtils::getCurrentDate(),
+                                            m_contentDateSet)
+            .bad())
         return false;
-    if (WvfUtils::checkAndInventType1Attrib(m_contentTime, invent, WvfUtils::getCurrentTime(), m_contentTimeSet).bad())
+    if (WvfUtils::checkAndInventType1Attrib(m_contentTime, invent, WvfUtils::getCurrentTime(),
+                                            m_contentTimeSet)
+            .bad())
         return false;
     return WvfUtils::checkAndInventType1Attrib(m_acquisitionDateTime, invent, WvfUtils::getCurrentDateTime(),
                                                m_acquisitionDateTimeSet)
@@ -186,7 +196,8 @@ OFCondition WvfIdentMod::write(DcmItem* dataset) const
         OFCondition cond = dataset->findOrCreateSequenceItem(DCM_ReferencedInstanceSequence, item, i);
         if (cond.bad())
         {
-            DCMWAVE_DEBUG("WvfIdentMod: Unable to create item of 'Referenced Instance Sequence': " << cond.text());
+            DCMWAVE_DEBUG(
+                "WvfIdentMod: Unable to create item of 'Referenced Instance Sequence': " << cond.text());
             return cond;
         }
         cond = (*it)->write(item);

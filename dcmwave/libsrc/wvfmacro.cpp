@@ -12,14 +12,13 @@ CodeSequenceMacro::CodeSequenceMacro(const CodeSequenceMacro& other)
     : m_codeValue(other.m_codeValue), m_codeValueSet(other.m_codeValueSet),
       m_codingSchemeDesignator(other.m_codingSchemeDesignator),
       m_codingSchemeDesignatorSet(other.m_codingSchemeDesignatorSet),
-      m_codingSchemeVersion(other.m_codingSchemeVersion), m_codingSchemeVersionSet(other.m_codingSchemeVersionSet),
-      m_codeMeaning(other.m_codeMeaning), m_codeMeaningSet(other.m_codeMeaningSet)
+      m_codingSchemeVersion(other.m_codingSchemeVersion),
+      m_codingSchemeVersionSet(other.m_codingSchemeVersionSet), m_codeMeaning(other.m_codeMeaning),
+      m_codeMeaningSet(other.m_codeMeaningSet)
 {
 }
 
-CodeSequenceMacro::~CodeSequenceMacro()
-{
-}
+CodeSequenceMacro::~CodeSequenceMacro() {}
 
 CodeSequenceMacro& CodeSequenceMacro::operator=(const CodeSequenceMacro& other)
 {
@@ -51,7 +50,8 @@ OFCondition CodeSequenceMacro::read(DcmItem* item)
     if (item == NULL)
         return makeWvfError("Nullpointer Exception");
     WvfUtils::getAndCheckElementFromDataset(item, m_codeValue, m_codeValueSet, "1", "1");
-    WvfUtils::getAndCheckElementFromDataset(item, m_codingSchemeDesignator, m_codingSchemeDesignatorSet, "1", "1");
+    WvfUtils::getAndCheckElementFromDataset(item, m_codingSchemeDesignator, m_codingSchemeDesignatorSet, "1",
+                                            "1");
     WvfUtils::getAndCheckElementFromDataset(item, m_codingSchemeVersion, m_codingSchemeVersionSet, "1", "1C");
     WvfUtils::getAndCheckElementFromDataset(item, m_codeMeaning, m_codeMeaningSet, "1", "1");
     return EC_Normal;
@@ -77,7 +77,8 @@ bool CodeSequenceMacro::check(const bool& invent)
 {
     if (WvfUtils::checkAndInventType1Attrib(m_codeValue, invent, "", m_codeValueSet).bad())
         return false;
-    if (WvfUtils::checkAndInventType1Attrib(m_codingSchemeDesignator, invent, "", m_codingSchemeDesignatorSet).bad())
+    if (WvfUtils::checkAndInventType1Attrib(m_codingSchemeDesignator, invent, "", m_codingSchemeDesignatorSet)
+            .bad())
         return false;
     if (!WvfUtils::checkElementValue(m_codingSchemeVersion, "1", "1C", m_codingSchemeVersionSet))
         return false;
@@ -116,13 +117,12 @@ PersonIdentificationMacro::PersonIdentificationMacro()
     : m_personAddress(DCM_PersonAddress), m_personAddressSet(false),
       m_personTelephoneNumbers(DCM_PersonTelephoneNumbers), m_personTelephoneNumbersSet(false),
       m_institutionName(DCM_InstitutionName), m_institutionNameSet(false),
-      m_institutionAddress(DCM_InstitutionAddress), m_institutionAddressSet(false), m_institutionCodeSet(false)
+      m_institutionAddress(DCM_InstitutionAddress), m_institutionAddressSet(false),
+      m_institutionCodeSet(false)
 {
 }
 
-PersonIdentificationMacro::~PersonIdentificationMacro()
-{
-}
+PersonIdentificationMacro::~PersonIdentificationMacro() {}
 
 OFCondition PersonIdentificationMacro::setInstitutionName(const OFString& value)
 {
@@ -152,14 +152,16 @@ OFCondition PersonIdentificationMacro::write(DcmItem* item) const
             result = item->findAndGetSequenceItem(DCM_PersonIdentificationCodeSequence, codeItem, i);
             if (result.bad())
             {
-                DCMWAVE_DEBUG("PersonIdentificationMacro: Unable write item to 'Person Identification Sequence'");
+                DCMWAVE_DEBUG(
+                    "PersonIdentificationMacro: Unable write item to 'Person Identification Sequence'");
                 return result;
             }
             CodeSequenceMacro code(*it);
             result = code.write(codeItem);
             if (result.bad())
             {
-                DCMWAVE_DEBUG("PersonIdentificationMacro: Unable to write item to 'Person Identification Sequence'");
+                DCMWAVE_DEBUG(
+                    "PersonIdentificationMacro: Unable to write item to 'Person Identification Sequence'");
                 return result;
             }
         }

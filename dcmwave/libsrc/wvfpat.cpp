@@ -12,10 +12,11 @@ void wvfReadAttribute(DcmItem* item, DcmElement& element, bool& flag, const char
 }
 
 WvfPatientMod::WvfPatientMod()
-    : m_patientName(DCM_PatientName), m_patientNameSet(false), m_patientID(DCM_PatientID), m_patientIDSet(false),
-      m_patientBirthDate(DCM_PatientBirthDate), m_patientBirthDateSet(false), m_patientSex(DCM_PatientSex),
-      m_patientSexSet(false), m_responsiblePerson(DCM_ResponsiblePerson), m_responsiblePersonSet(false),
-      m_responsiblePersonRole(DCM_ResponsiblePersonRole), m_responsiblePersonRoleSet(false)
+    : m_patientName(DCM_PatientName), m_patientNameSet(false), m_patientID(DCM_PatientID),
+      m_patientIDSet(false), m_patientBirthDate(DCM_PatientBirthDate), m_patientBirthDateSet(false),
+      m_patientSex(DCM_PatientSex), m_patientSexSet(false), m_responsiblePerson(DCM_ResponsiblePerson),
+      m_responsiblePersonSet(false), m_responsiblePersonRole(DCM_ResponsiblePersonRole),
+      m_responsiblePersonRoleSet(false)
 {
 }
 
@@ -30,7 +31,8 @@ OFCondition WvfPatientMod::read(DcmItem* item)
     wvfReadAttribute(item, m_patientBirthDate, m_patientBirthDateSet, module, "Patient's Birth Date");
     wvfReadAttribute(item, m_patientSex, m_patientSexSet, module, "Patient's Sex");
     wvfReadAttribute(item, m_responsiblePerson, m_responsiblePersonSet, module, "Responsible Person Name");
-    wvfReadAttribute(item, m_responsiblePersonRole, m_responsiblePersonRoleSet, module, "Responsible Person Role");
+    wvfReadAttribute(item, m_responsiblePersonRole, m_responsiblePersonRoleSet, module,
+                     "Responsible Person Role");
     return EC_Normal;
 }
 

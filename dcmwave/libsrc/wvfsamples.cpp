@@ -4,13 +4,9 @@
 #include <cstring>
 #include <new>
 
-WvfSamples::WvfSamples() : m_count(0), m_signed(true)
-{
-}
+WvfSamples::WvfSamples() : m_count(0), m_signed(true) {}
 
-WvfSamples::~WvfSamples()
-{
-}
+WvfSamples::~WvfSamples() {}
 
 unsigned long WvfSamples::getNumberOfSamples()
 {
@@ -62,9 +58,7 @@ bool WvfSamples::isSigned()
     return m_signed;
 }
 
-Wvf8Samples::Wvf8Samples() : m_data(NULL)
-{
-}
+Wvf8Samples::Wvf8Samples() : m_data(NULL) {}
 
 Wvf8Samples::~Wvf8Samples()
 {
@@ -110,7 +104,8 @@ OFCondition Wvf8Samples::setSample(const unsigned long&, const Sint16&)
     return EC_IllegalCall;
 }
 
-OFCondition Wvf8Samples::writeInterleaved(Uint8* buffer, const unsigned long& stride, const unsigned long& offset)
+OFCondition Wvf8Samples::writeInterleaved(Uint8* buffer, const unsigned long& stride,
+                                          const unsigned long& offset)
 {
     if (buffer == NULL)
         return EC_IllegalCall;
@@ -146,7 +141,8 @@ OFCondition Wvf8Samples::print(OFConsole* console, const WVF_SAMPLE_INTERPRETATI
     STD_NAMESPACE ostream& out = console->lockCerr();
     for (unsigned long i = 0; i < m_count; ++i)
     {
-        const long raw = asSigned ? OFstatic_cast(long, OFstatic_cast(Sint8, m_data[i])) : OFstatic_cast(long, m_data[i]);
+        const long raw =
+            asSigned ? OFstatic_cast(long, OFstatic_cast(Sint8, m_data[i])) : OFstatic_cast(long, m_data[i]);
         if (mode == 0)
             out << raw << " ";
         else
@@ -156,9 +152,7 @@ OFCondition Wvf8Samples::print(OFConsole* console, const WVF_SAMPLE_INTERPRETATI
     return EC_Normal;
 }
 
-Wvf16Samples::Wvf16Samples() : m_data(NULL)
-{
-}
+Wvf16Samples::Wvf16Samples() : m_data(NULL) {}
 
 Wvf16Samples::~Wvf16Samples()
 {
@@ -207,7 +201,8 @@ OFCondition Wvf16Samples::setSample(const unsigned long& index, const Sint16& va
     return EC_Normal;
 }
 
-OFCondition Wvf16Samples::writeInterleaved(Uint16* buffer, const unsigned long& stride, const unsigned long& offset)
+OFCondition Wvf16Samples::writeInterleaved(Uint16* buffer, const unsigned long& stride,
+                                           const unsigned long& offset)
 {
     if (buffer == NULL)
         return EC_IllegalCall;

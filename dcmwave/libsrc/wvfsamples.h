@@ -47,8 +47,8 @@ public:
     OFCondition getSample(const unsigned long& index, double& value) override;
     OFCondition setSample(const unsigned long& index, const Uint8& value) override;
     OFCondition setSample(const unsigned long& index, const Sint16& value) override;
-    OFCondition print(OFConsole* console, const WVF_SAMPLE_INTERPRETATION& interpretation, const double& factor,
-                      const double& baseline, const int& mode) override;
+    OFCondition print(OFConsole* console, const WVF_SAMPLE_INTERPRETATION& interpretation,
+                      const double& factor, const double& baseline, const int& mode) override;
     OFCondition writeInterleaved(Uint8* buffer, const unsigned long& stride, const unsigned long& offset);
 
 protected:
@@ -71,8 +71,8 @@ public:
     OFCondition getSample(const unsigned long& index, double& value) override;
     OFCondition setSample(const unsigned long& index, const Uint8& value) override;
     OFCondition setSample(const unsigned long& index, const Sint16& value) override;
-    OFCondition print(OFConsole* console, const WVF_SAMPLE_INTERPRETATION& interpretation, const double& factor,
-                      const double& baseline, const int& mode) override;
+    OFCondition print(OFConsole* console, const WVF_SAMPLE_INTERPRETATION& interpretation,
+                      const double& factor, const double& baseline, const int& mode) override;
     OFCondition writeInterleaved(Uint16* buffer, const unsigned long& stride, const unsigned long& offset);
 
 protected:

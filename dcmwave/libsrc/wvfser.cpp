@@ -44,7 +44,8 @@ bool WvfSeriesMod::check(const bool& invent)
         return false;
     char uid[100];
     dcmGenerateUniqueIdentifier(uid, "1.2.276.0.7230010.3.1.3");
-    return WvfUtils::checkAndInventType1Attrib(m_seriesInstanceUID, invent, uid, m_seriesInstanceUIDSet).good();
+    return WvfUtils::checkAndInventType1Attrib(m_seriesInstanceUID, invent, uid, m_seriesInstanceUIDSet)
+        .good();
 }
 
 bool WvfSeriesMod::getModality(OFString& value)

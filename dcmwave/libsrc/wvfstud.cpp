@@ -19,7 +19,8 @@ OFCondition WvfStudyMod::read(DcmItem* item)
     wvfReadAttribute(item, m_studyInstanceUID, m_studyInstanceUIDSet, module, "Study Instance UID");
     wvfReadAttribute(item, m_studyDate, m_studyDateSet, module, "Study Date");
     wvfReadAttribute(item, m_studyTime, m_studyTimeSet, module, "Study Time");
-    wvfReadAttribute(item, m_referringPhysicianName, m_referringPhysicianNameSet, module, "Referring Physician's Name");
+    wvfReadAttribute(item, m_referringPhysicianName, m_referringPhysicianNameSet, module,
+                     "Referring Physician's Name");
     wvfReadAttribute(item, m_studyID, m_studyIDSet, module, "Study ID");
     wvfReadAttribute(item, m_accessionNumber, m_accessionNumberSet, module, "Accession Number");
     return EC_Normal;

@@ -45,8 +45,8 @@ OFCondition WvfUtils::addElementToDataset(OFCondition& result, DcmItem* item, Dc
     return result;
 }
 
-OFCondition WvfUtils::checkAndInventType1Attrib(DcmElement& element, const bool& invent, const OFString& value,
-                                                bool& flag)
+OFCondition WvfUtils::checkAndInventType1Attrib(DcmElement& element, const bool& invent,
+                                                const OFString& value, bool& flag)
 {
     if (flag && element.getLength() != 0)
         return EC_Normal;
@@ -58,7 +58,8 @@ OFCondition WvfUtils::checkAndInventType1Attrib(DcmElement& element, const bool&
     }
     if (value.empty())
     {
-        DCMWAVE_DEBUG("WvfUtils: Unable to invent 1 attribute value for attribute " << tagName(element.getTag()));
+        DCMWAVE_DEBUG("WvfUtils: Unable to invent 1 attribute value for attribute "
+                      << tagName(element.getTag()));
         flag = false;
         return EC_IllegalParameter;
     }
@@ -70,13 +71,14 @@ OFCondition WvfUtils::checkAndInventType1Attrib(DcmElement& element, const bool&
         flag = false;
         return EC_IllegalParameter;
     }
-    DCMWAVE_DEBUG("WvfUtils: Inserted missing type 1 attribute value for attribute " << tagName(element.getTag())
-                                                                                       << ": " << value);
+    DCMWAVE_DEBUG("WvfUtils: Inserted missing type 1 attribute value for attribute "
+                  << tagName(element.getTag()) << ": " << value);
     flag = true;
     return EC_Normal;
 }
 
-bool WvfUtils::checkElementValue(DcmElement& element, const OFString& vm, const OFString& type, const bool& present)
+bool WvfUtils::checkElementValue(DcmElement& element, const OFString& vm, const OFString& type,
+                                 const bool& present)
 {
     unsigned long count = 0;
     unsigned long length = 0;
@@ -246,8 +248,8 @@ OFString WvfUtils::getCurrentDateTime()
 }
 
 static const char* const sampleInterpretationTexts[] = {"SB", "UB", "MB", "AB", "SS", "US"};
-static const char* const temporalRangeTypeTexts[] = {"POINT", "MULTIPOINT", "SEGMENT",
-                                                     "MULTISEGMENT", "BEGIN", "END"};
+static const char* const temporalRangeTypeTexts[] = {"POINT",        "MULTIPOINT", "SEGMENT",
+                                                     "MULTISEGMENT", "BEGIN",      "END"};
 
 OFString WvfUtils::sampleInterpretationToString(const WVF_SAMPLE_INTERPRETATION& value)
 {

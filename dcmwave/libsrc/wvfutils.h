@@ -44,7 +44,10 @@ OFCondition makeWvfError(const char* text);
 OFCondition makeWvfError(const OFString& text);
 
 // Text of a condition for log lines.
-inline const char* condText(const OFCondition& cond) { return cond.text(); }
+inline const char* condText(const OFCondition& cond)
+{
+    return cond.text();
+}
 
 class WvfUtils
 {

@@ -18,10 +18,11 @@ static OFString newUID(const char* root)
 
 WvfWaveform::WvfWaveform()
     : m_sopClassUID(DCM_SOPClassUID), m_sopClassUIDSet(false), m_sopInstanceUID(DCM_SOPInstanceUID),
-      m_sopInstanceUIDSet(false), m_specificCharacterSet(DCM_SpecificCharacterSet), m_specificCharacterSetSet(false),
-      m_instanceCreationDate(DCM_InstanceCreationDate), m_instanceCreationDateSet(false),
-      m_instanceCreationTime(DCM_InstanceCreationTime), m_instanceCreationTimeSet(false),
-      m_instanceCreatorUID(DCM_InstanceCreatorUID), m_instanceCreatorUIDSet(false)
+      m_sopInstanceUIDSet(false), m_specificCharacterSet(DCM_SpecificCharacterSet),
+      m_specificCharacterSetSet(false), m_instanceCreationDate(DCM_InstanceCreationDate),
+      m_instanceCreationDateSet(false), m_instanceCreationTime(DCM_InstanceCreationTime),
+      m_instanceCreationTimeSet(false), m_instanceCreatorUID(DCM_InstanceCreatorUID),
+      m_instanceCreatorUIDSet(false)
 {
     setDefaultValues();
 }
@@ -90,7 +91,8 @@ OFCondition WvfWaveform::read(DcmDataset* dataset)
             dataset = converted.get();
         else
         {
-            DCMWAVE_DEBUG("WvfWaveform: Unable to convert texts to UTF-8, reading them unconverted: " << cond.text());
+            DCMWAVE_DEBUG(
+                "WvfWaveform: Unable to convert texts to UTF-8, reading them unconverted: " << cond.text());
         }
     }
 
@@ -140,7 +142,8 @@ OFCondition WvfWaveform::read(DcmDataset* dataset)
 OFCondition WvfWaveform::readMultiplexGroups(DcmItem* item)
 {
     DcmSequenceOfItems* sequence = NULL;
-    if (item == NULL || item->findAndGetSequence(DCM_WaveformSequence, sequence, OFFalse).bad() || sequence == NULL)
+    if (item == NULL || item->findAndGetSequence(DCM_WaveformSequence, sequence, OFFalse).bad() ||
+        sequence == NULL)
         return makeWvfError("WvfWaveform: No Waveform Sequence found");
     if (sequence->card() == 0)
         return makeWvfError("No Multiplex Groups found in DICOM file");
@@ -178,7 +181,8 @@ bool WvfWaveform::check(const bool& invent)
             .bad())
         return false;
     if (!m_identification.check(invent) || !m_annotation.check(invent) || !m_synchronization.check(invent) ||
-        !m_patient.check(invent) || !m_study.check(invent) || !m_series.check(invent) || !m_equipment.check(invent))
+        !m_patient.check(invent) || !m_study.check(invent) || !m_series.check(invent) ||
+        !m_equipment.check(invent))
         return false;
     for (OFListIterator(WvfMplxGroup*) it = m_groups.begin(); it != m_groups.end(); ++it)
         if (!(*it)->check(invent))
@@ -240,12 +244,14 @@ OFCondition WvfWaveform::write(DcmDataset* dataset, const bool& doCheck, const b
     const Step steps[] = {
         {m_identification.write(dataset), "WvfWaveform: Error writing Waveform Identification information: "},
         {m_annotation.write(dataset), "WvfWaveform: Error writing Waveform Annotation information: "},
-        {m_synchronization.write(dataset), "WvfWaveform: Error writing Waveform Synchronization information: "},
+        {m_synchronization.write(dataset),
+         "WvfWaveform: Error writing Waveform Synchronization information: "},
         {m_patient.write(dataset), "WvfWaveform: Error writing Patient information: "},
         {m_study.write(dataset), "WvfWaveform: Error writing Study information: "},
         {m_series.write(dataset), "WvfWaveform: Error writing Series information: "},
         {m_equipment.write(dataset), "WvfWaveform: Error writing Equipment information: "},
-        {m_personIdentification.write(dataset), "WvfWaveform: Error writing Person Identification information: "},
+        {m_personIdentification.write(dataset),
+         "WvfWaveform: Error writing Person Identification information: "},
     };
     for (const Step& step : steps)
     {
@@ -262,7 +268,8 @@ OFCondition WvfWaveform::write(DcmDataset* dataset, const bool& doCheck, const b
 
 OFCondition WvfWaveform::writeSOPCommon(DcmItem* item)
 {
-    // Texts are held as UTF-8; once one of them leaves ASCII the dataset must say so (DICOM PS3.3 C.12.1.1.2).
+    // Texts are held as UTF-8; once one of them leaves ASCII the dataset must say so (DICOM PS3.3
+    // C.12.1.1.2).
     if (WvfUtils::holdsNonAsciiText(item) && m_specificCharacterSet.putOFStringArray("ISO_IR 192").good())
         m_specificCharacterSetSet = true;
     OFCondition result = EC_Normal;
@@ -350,44 +357,115 @@ OFCondition WvfWaveform::setInstitutionName(const OFString& value)
     return m_personIdentification.setInstitutionName(value);
 }
 
-bool WvfWaveform::getPatientName(OFString& value) { return m_patient.getPatientName(value); }
-OFCondition WvfWaveform::setPatientName(const OFString& value) { return m_patient.setPatientName(value); }
-bool WvfWaveform::getPatientID(OFString& value) { return m_patient.getPatientID(value); }
-OFCondition WvfWaveform::setPatientID(const OFString& value) { return m_patient.setPatientID(value); }
-bool WvfWaveform::getPatientBirthDate(OFString& value) { return m_patient.getPatientBirthDate(value); }
-OFCondition WvfWaveform::setPatientBirthDate(const OFString& value) { return m_patient.setPatientBirthDate(value); }
-bool WvfWaveform::getPatientSex(OFString& value) { return m_patient.getPatientSex(value); }
-OFCondition WvfWaveform::setPatientSex(const OFString& value) { return m_patient.setPatientSex(value); }
-bool WvfWaveform::getResponsiblePerson(OFString& value) { return m_patient.getResponsiblePerson(value); }
-OFCondition WvfWaveform::setResponsiblePerson(const OFString& value) { return m_patient.setResponsiblePerson(value); }
+bool WvfWaveform::getPatientName(OFString& value)
+{
+    return m_patient.getPatientName(value);
+}
+OFCondition WvfWaveform::setPatientName(const OFString& value)
+{
+    return m_patient.setPatientName(value);
+}
+bool WvfWaveform::getPatientID(OFString& value)
+{
+    return m_patient.getPatientID(value);
+}
+OFCondition WvfWaveform::setPatientID(const OFString& value)
+{
+    return m_patient.setPatientID(value);
+}
+bool WvfWaveform::getPatientBirthDate(OFString& value)
+{
+    return m_patient.getPatientBirthDate(value);
+}
+OFCondition WvfWaveform::setPatientBirthDate(const OFString& value)
+{
+    return m_patient.setPatientBirthDate(value);
+}
+bool WvfWaveform::getPatientSex(OFString& value)
+{
+    return m_patient.getPatientSex(value);
+}
+OFCondition WvfWaveform::setPatientSex(const OFString& value)
+{
+    return m_patient.setPatientSex(value);
+}
+bool WvfWaveform::getResponsiblePerson(OFString& value)
+{
+    return m_patient.getResponsiblePerson(value);
+}
+OFCondition WvfWaveform::setResponsiblePerson(const OFString& value)
+{
+    return m_patient.setResponsiblePerson(value);
+}
 OFCondition WvfWaveform::setResponsiblePersonRole(const OFString& value)
 {
     return m_patient.setResponsiblePersonRole(value);
 }
-OFCondition WvfWaveform::setStudyInstanceUID(const OFString& value) { return m_study.setStudyInstanceUID(value); }
-bool WvfWaveform::getStudyDate(OFString& value) { return m_study.getStudyDate(value); }
-OFCondition WvfWaveform::setStudyDate(const OFString& value) { return m_study.setStudyDate(value); }
-bool WvfWaveform::getStudyTime(OFString& value) { return m_study.getStudyTime(value); }
-OFCondition WvfWaveform::setStudyTime(const OFString& value) { return m_study.setStudyTime(value); }
+OFCondition WvfWaveform::setStudyInstanceUID(const OFString& value)
+{
+    return m_study.setStudyInstanceUID(value);
+}
+bool WvfWaveform::getStudyDate(OFString& value)
+{
+    return m_study.getStudyDate(value);
+}
+OFCondition WvfWaveform::setStudyDate(const OFString& value)
+{
+    return m_study.setStudyDate(value);
+}
+bool WvfWaveform::getStudyTime(OFString& value)
+{
+    return m_study.getStudyTime(value);
+}
+OFCondition WvfWaveform::setStudyTime(const OFString& value)
+{
+    return m_study.setStudyTime(value);
+}
 OFCondition WvfWaveform::setReferringPhysicianName(const OFString& value)
 {
     return m_study.setReferringPhysicianName(value);
 }
-bool WvfWaveform::getStudyID(OFString& value) { return m_study.getStudyID(value); }
-OFCondition WvfWaveform::setStudyID(const OFString& value) { return m_study.setStudyID(value); }
-bool WvfWaveform::getAccessionNumber(OFString& value) { return m_study.getAccessionNumber(value); }
-OFCondition WvfWaveform::setAccessionNumber(const OFString& value) { return m_study.setAccessionNumber(value); }
-bool WvfWaveform::getModality(OFString& value) { return m_series.getModality(value); }
-OFCondition WvfWaveform::setModality(const OFString& value) { return m_series.setModality(value); }
-bool WvfWaveform::getSeriesInstanceUID(OFString& value) { return m_series.getSeriesInstanceUID(value); }
-OFCondition WvfWaveform::setSeriesInstanceUID(const OFString& value) { return m_series.setSeriesInstanceUID(value); }
-OFCondition WvfWaveform::setSeriesNumber(const OFString& value) { return m_series.setSeriesNumber(value); }
-OFCondition WvfWaveform::setManufacturer(const OFString& value) { return m_equipment.setManufacturer(value); }
-
-EcgWaveForm::EcgWaveForm()
+bool WvfWaveform::getStudyID(OFString& value)
 {
+    return m_study.getStudyID(value);
+}
+OFCondition WvfWaveform::setStudyID(const OFString& value)
+{
+    return m_study.setStudyID(value);
+}
+bool WvfWaveform::getAccessionNumber(OFString& value)
+{
+    return m_study.getAccessionNumber(value);
+}
+OFCondition WvfWaveform::setAccessionNumber(const OFString& value)
+{
+    return m_study.setAccessionNumber(value);
+}
+bool WvfWaveform::getModality(OFString& value)
+{
+    return m_series.getModality(value);
+}
+OFCondition WvfWaveform::setModality(const OFString& value)
+{
+    return m_series.setModality(value);
+}
+bool WvfWaveform::getSeriesInstanceUID(OFString& value)
+{
+    return m_series.getSeriesInstanceUID(value);
+}
+OFCondition WvfWaveform::setSeriesInstanceUID(const OFString& value)
+{
+    return m_series.setSeriesInstanceUID(value);
+}
+OFCondition WvfWaveform::setSeriesNumber(const OFString& value)
+{
+    return m_series.setSeriesNumber(value);
+}
+OFCondition WvfWaveform::setManufacturer(const OFString& value)
+{
+    return m_equipment.setManufacturer(value);
 }
 
-EcgWaveForm::~EcgWaveForm()
-{
-}
+EcgWaveForm::EcgWaveForm() {}
+
+EcgWaveForm::~EcgWaveForm() {}

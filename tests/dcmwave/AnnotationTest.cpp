@@ -28,8 +28,9 @@ TEST(WvfAnnotationItemTest, ConceptNameWinsOverTextAndNumericValue)
     LogCapture log;
     WvfAnnotationItem annotation;
     EXPECT_EQ(EC_Normal, annotation.read(&item));
-    EXPECT_TRUE(log.Contains("WvfAnnotationItem: Only one item permitted for 'Concept Name Code Sequence', found at "
-                             "least two, ignoring"));
+    EXPECT_TRUE(
+        log.Contains("WvfAnnotationItem: Only one item permitted for 'Concept Name Code Sequence', found at "
+                     "least two, ignoring"));
     EXPECT_TRUE(log.Contains("WvfAnnotationItem: Attributes 'Unformatted Text Value' and 'Concept Name Code "
                              "Sequence' cannot be set both, unsetting 'Unformatted Text Value'"));
     OFString text;
@@ -107,12 +108,12 @@ TEST_P(ReferenceRulesTest, SamplePositionsRankFirst)
     EXPECT_EQ(c.rangeType && !c.unknownMessage ? c.rangeType : "", type);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReferenceRulesTest,
-                         ::testing::Values(ReferenceCase{"POINT", false, false, NULL},
-                                           ReferenceCase{NULL, true, true, NULL},
-                                           ReferenceCase{"point", true, true,
-                                                         "WvfAnnotationItem: Unknown value for 'Temporal Range "
-                                                         "Type': point"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReferenceRulesTest,
+    ::testing::Values(ReferenceCase{"POINT", false, false, NULL}, ReferenceCase{NULL, true, true, NULL},
+                      ReferenceCase{"point", true, true,
+                                    "WvfAnnotationItem: Unknown value for 'Temporal Range "
+                                    "Type': point"}));
 
 TEST(WvfAnnotationItemTest, SettersAndGetters)
 {

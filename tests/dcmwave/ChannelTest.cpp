@@ -144,9 +144,11 @@ TEST_P(SensitivityTest, UnusableSensitivityBecomesOne)
     LogCapture log;
     WvfChannel channel;
     ASSERT_TRUE(channel.read(&item).good());
-    EXPECT_TRUE(log.Contains("WvfChannel: Warning: Channel Sensitivity equal to zero. Ignored (internally set to 1)"));
-    EXPECT_TRUE(log.Contains("WvfChannel: Channel Sensitivity Correction Factor equal to 0. Ignored (internally set "
-                             "to 1)"));
+    EXPECT_TRUE(log.Contains(
+        "WvfChannel: Warning: Channel Sensitivity equal to zero. Ignored (internally set to 1)"));
+    EXPECT_TRUE(
+        log.Contains("WvfChannel: Channel Sensitivity Correction Factor equal to 0. Ignored (internally set "
+                     "to 1)"));
     EXPECT_TRUE(log.Contains("WvfChannel: Warning: Channel Sensitivity Correction Factor equal to 0. Ignored "
                              "(internally set to 1)"));
     DcmItem out;
@@ -156,7 +158,8 @@ TEST_P(SensitivityTest, UnusableSensitivityBecomesOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SensitivityTest,
-                         ::testing::Values(SensitivityCase{"0"}, SensitivityCase{""}, SensitivityCase{"abc"}));
+                         ::testing::Values(SensitivityCase{"0"}, SensitivityCase{""},
+                                           SensitivityCase{"abc"}));
 
 TEST(WvfChannelTest, ReadNeedsBitsStoredAndCheckNeedsSource)
 {

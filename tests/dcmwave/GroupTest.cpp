@@ -13,12 +13,12 @@ using mvtest::LogCapture;
 
 struct GroupItemSpec
 {
-    int channelCount = 3;     // Number of Waveform Channels, -1 for absent
-    int items = 3;            // items of the Channel Definition Sequence, -1 for no sequence
+    int channelCount = 3;      // Number of Waveform Channels, -1 for absent
+    int items = 3;             // items of the Channel Definition Sequence, -1 for no sequence
     long declaredSamples = -1; // Number of Waveform Samples, -1 for absent
-    int bitsAllocated = 16;   // -1 for absent
+    int bitsAllocated = 16;    // -1 for absent
     const char* interpretation = "SS";
-    long words = 9;           // Waveform Data words (or bytes for OB), -1 for absent
+    long words = 9; // Waveform Data words (or bytes for OB), -1 for absent
     DcmEVR dataVR = EVR_OW;
 };
 
@@ -123,8 +123,9 @@ TEST(WvfMplxGroupTest, ItemsOverrideTheChannelCount)
     WvfMplxGroup group;
     ASSERT_TRUE(group.read(&item).good());
     EXPECT_EQ(5, group.getNumberOfChannels());
-    EXPECT_TRUE(log.Contains("WvfMplxGroup: attribute 'Number of Waveform Channels' and items found in 'Channel "
-                             "Definition Sequence' differ, overriding attribute value"));
+    EXPECT_TRUE(
+        log.Contains("WvfMplxGroup: attribute 'Number of Waveform Channels' and items found in 'Channel "
+                     "Definition Sequence' differ, overriding attribute value"));
 }
 
 TEST(WvfMplxGroupTest, InterpretationText)
@@ -136,7 +137,8 @@ TEST(WvfMplxGroupTest, InterpretationText)
     LogCapture log;
     WvfMplxGroup bad;
     EXPECT_EQ(EC_IllegalCall, bad.read(&item));
-    EXPECT_TRUE(log.Contains("WvfMplxGroup: Unknown attribute value for 'Waveform Sample Interpretation': XX"));
+    EXPECT_TRUE(
+        log.Contains("WvfMplxGroup: Unknown attribute value for 'Waveform Sample Interpretation': XX"));
     EXPECT_TRUE(log.Contains("WvfMplxGroup: Error initializing samples of one channel: "));
 
     spec.interpretation = " SS ";
@@ -353,7 +355,8 @@ TEST(WvfMplxGroupTest, WriteRefusesWhatCannotBeWrittenWhole)
     noSamples.setWaveformBitsAllocated(16);
     noSamples.addChannel(new WvfChannel(), -1);
     DcmItem noSamplesItem;
-    EXPECT_STREQ("WvfMplxGroup: Error writing channel, missing sample data", noSamples.write(&noSamplesItem).text());
+    EXPECT_STREQ("WvfMplxGroup: Error writing channel, missing sample data",
+                 noSamples.write(&noSamplesItem).text());
 
     WvfMplxGroup zeroSamples;
     zeroSamples.setWaveformSampleInterpretation(WVF_SI_SS);
@@ -409,9 +412,10 @@ TEST(WvfMplxGroupTest, Check)
     EXPECT_FALSE(group.check(false));
     group.setSamplingFrequency(500);
     EXPECT_FALSE(group.check(false)); // originality missing
-    EXPECT_FALSE(group.check(true)); // originality invented, interpretation missing
+    EXPECT_FALSE(group.check(true));  // originality invented, interpretation missing
     EXPECT_TRUE(log.Contains("Waveform Sample Interpretation absent (type 1)"));
-    EXPECT_TRUE(log.Contains("Unable to invent 1 attribute value for attribute Waveform Sample Interpretation"));
+    EXPECT_TRUE(
+        log.Contains("Unable to invent 1 attribute value for attribute Waveform Sample Interpretation"));
     group.setWaveformSampleInterpretation(WVF_SI_SS);
     EXPECT_TRUE(group.check(false)); // originality kept from the invention
     group.addChannel(new WvfChannel(), -1);

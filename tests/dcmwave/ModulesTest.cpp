@@ -52,8 +52,8 @@ TEST(WvfPatientModTest, WritesItsAttributesEvenWhenUnset)
     WvfPatientMod patient;
     DcmItem item;
     ASSERT_TRUE(patient.write(&item).good());
-    const std::vector<DcmTagKey> expected = {DCM_PatientName, DCM_PatientID, DCM_PatientBirthDate, DCM_PatientSex,
-                                             DCM_ResponsiblePerson};
+    const std::vector<DcmTagKey> expected = {DCM_PatientName, DCM_PatientID, DCM_PatientBirthDate,
+                                             DCM_PatientSex, DCM_ResponsiblePerson};
     EXPECT_EQ(expected, TagsOf(item));
     for (unsigned long i = 0; i < item.card(); ++i)
         EXPECT_EQ(0u, item.getElement(i)->getLength());
@@ -119,7 +119,8 @@ TEST(WvfSeriesModTest, CheckInventsModalityAndSeriesUID)
     EXPECT_FALSE(series.check(false));
     EXPECT_TRUE(log.Contains("WvfUtils: Missing type 1 attribute value for attribute Modality"));
     EXPECT_TRUE(series.check(true));
-    EXPECT_TRUE(log.Contains("WvfUtils: Inserted missing type 1 attribute value for attribute Modality: UNKNOWN"));
+    EXPECT_TRUE(
+        log.Contains("WvfUtils: Inserted missing type 1 attribute value for attribute Modality: UNKNOWN"));
     OFString value;
     EXPECT_TRUE(series.getModality(value));
     EXPECT_EQ("UNKNOWN", value);
@@ -219,7 +220,8 @@ TEST(WvfIdentModTest, ReferencedInstancesRoundTrip)
     EXPECT_FALSE(sequence->getItem(1)->tagExists(DCM_ReferencedSOPClassUID));
     EXPECT_TRUE(sequence->getItem(0)->tagExists(DCM_ReferencedSOPClassUID));
     DcmSequenceOfItems* purposes = NULL;
-    ASSERT_TRUE(sequence->getItem(0)->findAndGetSequence(DCM_PurposeOfReferenceCodeSequence, purposes).good());
+    ASSERT_TRUE(
+        sequence->getItem(0)->findAndGetSequence(DCM_PurposeOfReferenceCodeSequence, purposes).good());
     EXPECT_EQ(3u, purposes->card());
 }
 
@@ -249,7 +251,8 @@ TEST(WvfSynchronizationModuleTest, ReadsOnlyWithFrameOfReference)
     DcmDataset out;
     ASSERT_TRUE(module.write(&out).good());
     const std::vector<DcmTagKey> expected = {DCM_SynchronizationTrigger, DCM_SynchronizationChannel,
-                                             DCM_AcquisitionTimeSynchronized, DCM_SynchronizationFrameOfReferenceUID};
+                                             DCM_AcquisitionTimeSynchronized,
+                                             DCM_SynchronizationFrameOfReferenceUID};
     EXPECT_EQ(expected, TagsOf(out));
     EXPECT_TRUE(module.check(false));
 }

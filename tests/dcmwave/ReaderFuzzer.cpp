@@ -46,10 +46,12 @@ std::filesystem::path InputFile()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove(InputFile(), error);
-    });
+    std::atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove(InputFile(), error);
+        });
     for (int i = 1; i < *argc; ++i)
     {
         const std::string arg = (*argv)[i];

@@ -12,7 +12,7 @@ using mvtest::LogCapture;
 struct ValueCase
 {
     const char* name;
-    int values;        // number of US values, -1 for a sequence of two items
+    int values; // number of US values, -1 for a sequence of two items
     const char* vm;
     const char* type;
     bool present;
@@ -89,7 +89,8 @@ TEST(WvfUtilsTest, CheckAndInventType1Attrib)
 
     EXPECT_TRUE(WvfUtils::checkAndInventType1Attrib(modality, true, "UNKNOWN", flag).good());
     EXPECT_TRUE(flag);
-    EXPECT_TRUE(log.Contains("WvfUtils: Inserted missing type 1 attribute value for attribute Modality: UNKNOWN"));
+    EXPECT_TRUE(
+        log.Contains("WvfUtils: Inserted missing type 1 attribute value for attribute Modality: UNKNOWN"));
     EXPECT_EQ("UNKNOWN", WvfUtils::getStringValueFromElement(modality));
 
     log.Clear();

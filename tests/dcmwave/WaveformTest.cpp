@@ -1,7 +1,8 @@
-// Tests of the waveform object: a six-lead 500 Hz object written, saved, checked by outside tools and read back.
+// Tests of the waveform object: a six-lead 500 Hz object written, saved, checked by outside tools and read
+// back.
 #include "LogCapture.h"
-#include "support/TempHome.h"
 #include "WaveTestData.h"
+#include "support/TempHome.h"
 
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <gtest/gtest.h>
@@ -283,7 +284,8 @@ TEST_F(WaveformTest, FailedPartsMakeTheWriteFail)
     unchecked.addMultiplexGroup(new WvfMplxGroup(), 0);
     DcmDataset refused;
     EXPECT_EQ(EC_IllegalCall, unchecked.write(&refused, true, false));
-    EXPECT_TRUE(log.Contains("WvfWaveform: Unable to write object to DICOM, object data not complete or valid"));
+    EXPECT_TRUE(
+        log.Contains("WvfWaveform: Unable to write object to DICOM, object data not complete or valid"));
     EXPECT_EQ(0u, refused.card());
 
     DcmDataset partial;
@@ -293,7 +295,8 @@ TEST_F(WaveformTest, FailedPartsMakeTheWriteFail)
 
 TEST_F(WaveformTest, GroupPositions)
 {
-    auto makeObject = [](WvfMplxGroup* groups[3]) {
+    auto makeObject = [](WvfMplxGroup* groups[3])
+    {
         std::unique_ptr<EcgWaveForm> waveform(new EcgWaveForm());
         for (int i = 0; i < 3; ++i)
         {
@@ -370,15 +373,19 @@ TEST_F(WaveformTest, DamagedWaveformsAreRefused)
     const Damage damages[] = {
         {"no channel definitions", [](DcmItem& g) { g.findAndDeleteElement(DCM_ChannelDefinitionSequence); }},
         {"channel count 0", [](DcmItem& g) { g.putAndInsertUint16(DCM_NumberOfWaveformChannels, 0); }},
-        {"sample count beyond the data", [](DcmItem& g) { g.putAndInsertUint32(DCM_NumberOfWaveformSamples, 201); }},
+        {"sample count beyond the data",
+         [](DcmItem& g) { g.putAndInsertUint32(DCM_NumberOfWaveformSamples, 201); }},
         {"bits allocated 0", [](DcmItem& g) { g.putAndInsertUint16(DCM_WaveformBitsAllocated, 0); }},
-        {"8-bit interpretation", [](DcmItem& g) { g.putAndInsertString(DCM_WaveformSampleInterpretation, "UB"); }},
+        {"8-bit interpretation",
+         [](DcmItem& g) { g.putAndInsertString(DCM_WaveformSampleInterpretation, "UB"); }},
         {"truncated waveform data",
-         [](DcmItem& g) {
+         [](DcmItem& g)
+         {
              const Uint16 words[] = {1, 2, 3, 4};
              g.putAndInsertUint16Array(DcmTag(DCM_WaveformData, EVR_OW), words, 4);
          }},
-        {"waveform data as text", [](DcmItem& g) { g.putAndInsertString(DcmTag(DCM_WaveformData, EVR_LT), "abc"); }},
+        {"waveform data as text",
+         [](DcmItem& g) { g.putAndInsertString(DcmTag(DCM_WaveformData, EVR_LT), "abc"); }},
     };
     for (const Damage& damage : damages)
     {
@@ -399,8 +406,10 @@ TEST_F(WaveformTest, TruncatedFileIsRefusedOrReadCleanly)
     const fs::path file = File("whole.dce");
     ASSERT_TRUE(SaveFile(dataset, file).good());
     const std::string bytes = mvtest::ReadFile(file);
-    // Waveform Data is the last element of the group item; cutting into it leaves a value shorter than declared.
-    for (size_t keep : {bytes.size() - 10, bytes.size() / 2, static_cast<size_t>(400), static_cast<size_t>(140)})
+    // Waveform Data is the last element of the group item; cutting into it leaves a value shorter than
+    // declared.
+    for (size_t keep :
+         {bytes.size() - 10, bytes.size() / 2, static_cast<size_t>(400), static_cast<size_t>(140)})
     {
         const fs::path cut = File("cut.dce");
         mvtest::WriteFile(cut, bytes.substr(0, keep));
