@@ -11,7 +11,7 @@ namespace
 
 using mvtest::LogCapture;
 
-struct GroupItemSpec
+struct GroupItemShape
 {
     int channelCount = 3;      // Number of Waveform Channels, -1 for absent
     int items = 3;             // items of the Channel Definition Sequence, -1 for no sequence
@@ -22,21 +22,21 @@ struct GroupItemSpec
     DcmEVR dataVR = EVR_OW;
 };
 
-void BuildGroupItem(DcmItem& item, const GroupItemSpec& spec)
+void BuildGroupItem(DcmItem& item, const GroupItemShape& shape)
 {
     item.putAndInsertString(DCM_WaveformOriginality, "ORIGINAL");
-    if (spec.channelCount >= 0)
-        item.putAndInsertUint16(DCM_NumberOfWaveformChannels, static_cast<Uint16>(spec.channelCount));
-    if (spec.declaredSamples >= 0)
-        item.putAndInsertUint32(DCM_NumberOfWaveformSamples, static_cast<Uint32>(spec.declaredSamples));
+    if (shape.channelCount >= 0)
+        item.putAndInsertUint16(DCM_NumberOfWaveformChannels, static_cast<Uint16>(shape.channelCount));
+    if (shape.declaredSamples >= 0)
+        item.putAndInsertUint32(DCM_NumberOfWaveformSamples, static_cast<Uint32>(shape.declaredSamples));
     item.putAndInsertString(DCM_SamplingFrequency, "500");
-    if (spec.bitsAllocated >= 0)
-        item.putAndInsertUint16(DCM_WaveformBitsAllocated, static_cast<Uint16>(spec.bitsAllocated));
-    item.putAndInsertString(DCM_WaveformSampleInterpretation, spec.interpretation);
-    if (spec.items >= 0)
+    if (shape.bitsAllocated >= 0)
+        item.putAndInsertUint16(DCM_WaveformBitsAllocated, static_cast<Uint16>(shape.bitsAllocated));
+    item.putAndInsertString(DCM_WaveformSampleInterpretation, shape.interpretation);
+    if (shape.items >= 0)
     {
         item.insertEmptyElement(DCM_ChannelDefinitionSequence);
-        for (int i = 0; i < spec.items; ++i)
+        for (int i = 0; i < shape.items; ++i)
         {
             DcmItem* channel = NULL;
             item.findOrCreateSequenceItem(DCM_ChannelDefinitionSequence, channel, i);
@@ -48,20 +48,20 @@ void BuildGroupItem(DcmItem& item, const GroupItemSpec& spec)
             channel->putAndInsertUint16(DCM_WaveformBitsStored, 16);
         }
     }
-    if (spec.words >= 0)
+    if (shape.words >= 0)
     {
-        if (spec.dataVR == EVR_LO)
+        if (shape.dataVR == EVR_LO)
             item.putAndInsertString(DcmTag(DCM_WaveformData, EVR_LO), "abc\\def");
-        else if (spec.dataVR == EVR_OB)
+        else if (shape.dataVR == EVR_OB)
         {
-            std::vector<Uint8> bytes(static_cast<size_t>(spec.words));
+            std::vector<Uint8> bytes(static_cast<size_t>(shape.words));
             for (size_t i = 0; i < bytes.size(); ++i)
                 bytes[i] = static_cast<Uint8>(i);
             item.putAndInsertUint8Array(DcmTag(DCM_WaveformData, EVR_OB), bytes.data(), bytes.size());
         }
         else
         {
-            std::vector<Uint16> words(static_cast<size_t>(spec.words));
+            std::vector<Uint16> words(static_cast<size_t>(shape.words));
             for (size_t i = 0; i < words.size(); ++i)
                 words[i] = static_cast<Uint16>(i);
             item.putAndInsertUint16Array(DcmTag(DCM_WaveformData, EVR_OW), words.data(), words.size());
@@ -78,10 +78,10 @@ double SampleOf(WvfMplxGroup& group, unsigned long channel, unsigned long index)
 
 TEST(WvfMplxGroupTest, ReadsChannelsFromInterleavedData)
 {
-    GroupItemSpec spec;
-    spec.words = 3000;
+    GroupItemShape shape;
+    shape.words = 3000;
     DcmItem item;
-    BuildGroupItem(item, spec);
+    BuildGroupItem(item, shape);
     WvfMplxGroup group;
     ASSERT_TRUE(group.read(&item).good());
     ASSERT_EQ(3, group.getNumberOfChannels());
@@ -102,10 +102,10 @@ TEST(WvfMplxGroupTest, ReadsChannelsFromInterleavedData)
 
 TEST(WvfMplxGroupTest, LeftOverWordIsNotRead)
 {
-    GroupItemSpec spec;
-    spec.words = 3001;
+    GroupItemShape shape;
+    shape.words = 3001;
     DcmItem item;
-    BuildGroupItem(item, spec);
+    BuildGroupItem(item, shape);
     WvfMplxGroup group;
     ASSERT_TRUE(group.read(&item).good());
     EXPECT_EQ(1000u, group.getChannel(3)->getNumberOfSamples());
@@ -113,12 +113,12 @@ TEST(WvfMplxGroupTest, LeftOverWordIsNotRead)
 
 TEST(WvfMplxGroupTest, ItemsOverrideTheChannelCount)
 {
-    GroupItemSpec spec;
-    spec.channelCount = 6;
-    spec.items = 5;
-    spec.words = 50;
+    GroupItemShape shape;
+    shape.channelCount = 6;
+    shape.items = 5;
+    shape.words = 50;
     DcmItem item;
-    BuildGroupItem(item, spec);
+    BuildGroupItem(item, shape);
     LogCapture log;
     WvfMplxGroup group;
     ASSERT_TRUE(group.read(&item).good());
@@ -130,10 +130,10 @@ TEST(WvfMplxGroupTest, ItemsOverrideTheChannelCount)
 
 TEST(WvfMplxGroupTest, InterpretationText)
 {
-    GroupItemSpec spec;
-    spec.interpretation = "XX";
+    GroupItemShape shape;
+    shape.interpretation = "XX";
     DcmItem item;
-    BuildGroupItem(item, spec);
+    BuildGroupItem(item, shape);
     LogCapture log;
     WvfMplxGroup bad;
     EXPECT_EQ(EC_IllegalCall, bad.read(&item));
@@ -141,9 +141,9 @@ TEST(WvfMplxGroupTest, InterpretationText)
         log.Contains("WvfMplxGroup: Unknown attribute value for 'Waveform Sample Interpretation': XX"));
     EXPECT_TRUE(log.Contains("WvfMplxGroup: Error initializing samples of one channel: "));
 
-    spec.interpretation = " SS ";
+    shape.interpretation = " SS ";
     DcmItem padded;
-    BuildGroupItem(padded, spec);
+    BuildGroupItem(padded, shape);
     WvfMplxGroup good;
     ASSERT_TRUE(good.read(&padded).good());
     WVF_SAMPLE_INTERPRETATION interpretation = WVF_SI_NotSet;
@@ -154,7 +154,7 @@ TEST(WvfMplxGroupTest, InterpretationText)
 struct MalformedGroupCase
 {
     const char* name;
-    GroupItemSpec spec;
+    GroupItemShape shape;
 };
 
 void PrintTo(const MalformedGroupCase& c, std::ostream* os)
@@ -169,51 +169,51 @@ class MalformedGroupTest : public ::testing::TestWithParam<MalformedGroupCase>
 TEST_P(MalformedGroupTest, IsRefusedCleanly)
 {
     DcmItem item;
-    BuildGroupItem(item, GetParam().spec);
+    BuildGroupItem(item, GetParam().shape);
     WvfMplxGroup group;
     EXPECT_TRUE(group.read(&item).bad()) << GetParam().name;
     for (Uint16 i = 1; i <= group.getNumberOfChannels(); ++i)
         EXPECT_GT(group.getChannel(i)->getNumberOfSamples(), 0u);
 }
 
-MalformedGroupCase Malformed(const char* name, void (*change)(GroupItemSpec&))
+MalformedGroupCase Malformed(const char* name, void (*change)(GroupItemShape&))
 {
-    MalformedGroupCase c{name, GroupItemSpec()};
-    change(c.spec);
+    MalformedGroupCase c{name, GroupItemShape()};
+    change(c.shape);
     return c;
 }
 
 const MalformedGroupCase malformedCases[] = {
-    Malformed("no channel count", [](GroupItemSpec& s) { s.channelCount = -1; }),
-    Malformed("channel count 0", [](GroupItemSpec& s) { s.channelCount = 0; }),
-    Malformed("no channel definitions", [](GroupItemSpec& s) { s.items = -1; }),
-    Malformed("channel definitions without items", [](GroupItemSpec& s) { s.items = 0; }),
-    Malformed("no waveform data", [](GroupItemSpec& s) { s.words = -1; }),
-    Malformed("empty waveform data", [](GroupItemSpec& s) { s.words = 0; }),
-    Malformed("fewer words than channels", [](GroupItemSpec& s) { s.words = 2; }),
-    Malformed("bits allocated absent", [](GroupItemSpec& s) { s.bitsAllocated = -1; }),
-    Malformed("bits allocated 0", [](GroupItemSpec& s) { s.bitsAllocated = 0; }),
-    Malformed("bits allocated 4", [](GroupItemSpec& s) { s.bitsAllocated = 4; }),
-    Malformed("8-bit allocation with SS", [](GroupItemSpec& s) { s.bitsAllocated = 8; }),
-    Malformed("8-bit interpretation with 16-bit data", [](GroupItemSpec& s) { s.interpretation = "SB"; }),
-    Malformed("truncated waveform data", [](GroupItemSpec& s) { s.declaredSamples = 4; }),
-    Malformed("waveform data with a text VR", [](GroupItemSpec& s) { s.dataVR = EVR_LO; }),
+    Malformed("no channel count", [](GroupItemShape& s) { s.channelCount = -1; }),
+    Malformed("channel count 0", [](GroupItemShape& s) { s.channelCount = 0; }),
+    Malformed("no channel definitions", [](GroupItemShape& s) { s.items = -1; }),
+    Malformed("channel definitions without items", [](GroupItemShape& s) { s.items = 0; }),
+    Malformed("no waveform data", [](GroupItemShape& s) { s.words = -1; }),
+    Malformed("empty waveform data", [](GroupItemShape& s) { s.words = 0; }),
+    Malformed("fewer words than channels", [](GroupItemShape& s) { s.words = 2; }),
+    Malformed("bits allocated absent", [](GroupItemShape& s) { s.bitsAllocated = -1; }),
+    Malformed("bits allocated 0", [](GroupItemShape& s) { s.bitsAllocated = 0; }),
+    Malformed("bits allocated 4", [](GroupItemShape& s) { s.bitsAllocated = 4; }),
+    Malformed("8-bit allocation with SS", [](GroupItemShape& s) { s.bitsAllocated = 8; }),
+    Malformed("8-bit interpretation with 16-bit data", [](GroupItemShape& s) { s.interpretation = "SB"; }),
+    Malformed("truncated waveform data", [](GroupItemShape& s) { s.declaredSamples = 4; }),
+    Malformed("waveform data with a text VR", [](GroupItemShape& s) { s.dataVR = EVR_LO; }),
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedGroupTest, ::testing::ValuesIn(malformedCases));
 
 TEST(WvfMplxGroupTest, DeclaredSampleCountBoundsTheChannels)
 {
-    GroupItemSpec spec;
-    spec.channelCount = 1;
-    spec.items = 1;
-    spec.bitsAllocated = 8;
-    spec.interpretation = "SB";
-    spec.dataVR = EVR_OB;
-    spec.words = 6; // five samples and the pad byte of an even length
-    spec.declaredSamples = 5;
+    GroupItemShape shape;
+    shape.channelCount = 1;
+    shape.items = 1;
+    shape.bitsAllocated = 8;
+    shape.interpretation = "SB";
+    shape.dataVR = EVR_OB;
+    shape.words = 6; // five samples and the pad byte of an even length
+    shape.declaredSamples = 5;
     DcmItem item;
-    BuildGroupItem(item, spec);
+    BuildGroupItem(item, shape);
     WvfMplxGroup group;
     ASSERT_TRUE(group.read(&item).good());
     EXPECT_EQ(5u, group.getChannel(1)->getNumberOfSamples());
