@@ -1,0 +1,96 @@
+// Fuzz target: DICOM files of any content are read into a waveform object, which is then written again.
+#include "WaveTestData.h"
+
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// Seeds an empty corpus folder with a small valid object, so mutations start from the real structure.
+void SeedCorpus(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error) || !std::filesystem::is_empty(folder, error))
+        return;
+    std::unique_ptr<EcgWaveForm> waveform = mvtest::MakeEcgWaveform(20, 3);
+    mvtest::SetExportValues(*waveform);
+    DcmDataset dataset;
+    if (waveform->write(&dataset, true, true).bad())
+        return;
+    DcmFileFormat file(&dataset);
+    file.saveFile((folder / "seed.dce").c_str(), EXS_LittleEndianExplicit, EET_UndefinedLength, EGL_recalcGL);
+    file.saveFile((folder / "seed-implicit.dce").c_str(), EXS_LittleEndianImplicit, EET_ExplicitLength,
+                  EGL_withoutGL);
+}
+
+// A file of this process for the input under test, in memory-backed storage where there is one.
+std::filesystem::path InputFile()
+{
+    std::error_code error;
+    std::filesystem::path folder = "/dev/shm";
+    if (!std::filesystem::is_directory(folder, error))
+        folder = std::filesystem::temp_directory_path();
+    return folder / ("dcmwave-fuzz-" + std::to_string(getpid()) + ".dce");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    OFLog::configure(OFLogger::FATAL_LOG_LEVEL);
+    std::atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove(InputFile(), error);
+        });
+    for (int i = 1; i < *argc; ++i)
+    {
+        const std::string arg = (*argv)[i];
+        if (!arg.empty() && arg[0] != '-')
+            SeedCorpus(arg);
+    }
+    // DCMTK allocates an element's value by its declared length (up to 4 GB) before it reads it and reports
+    // a failed allocation as EC_MemoryExhausted; only what the input holds is ever touched. Such a single
+    // allocation is no leak of ours, so the per-allocation limit is raised above it; the RSS limit stays.
+    static std::vector<char*> arguments;
+    static char mallocLimit[] = "-malloc_limit_mb=8192";
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, mallocLimit);
+    arguments.push_back(NULL);
+    *argc = static_cast<int>(arguments.size()) - 1;
+    *argv = arguments.data();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Loaded from a file as the program loads .dce files: values above DCMTK's read limit stay in the file
+    // until they are used.
+    static const std::filesystem::path input = InputFile();
+    FILE* file = fopen(input.c_str(), "wb");
+    if (file == NULL)
+        return 0;
+    const bool written = fwrite(data, 1, size, file) == size;
+    fclose(file);
+    if (!written)
+        return 0;
+    DcmFileFormat loaded;
+    if (loaded.loadFile(input.c_str()).bad() || loaded.getDataset() == NULL)
+        return 0;
+    EcgWaveForm waveform;
+    if (waveform.read(loaded.getDataset()).good())
+    {
+        DcmDataset out;
+        waveform.write(&out, true, true);
+    }
+    return 0;
+}
