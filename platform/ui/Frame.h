@@ -150,6 +150,9 @@ public:
     // From the host while the main window closes: every child frame is destroyed.
     void OnClose();
 
+protected:
+    using CCmdTarget::OnCommand;
+
 private:
     friend class CMDIChildWnd;
     void RemoveChild(CMDIChildWnd* child);
