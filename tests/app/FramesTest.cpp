@@ -192,8 +192,8 @@ TEST_F(FramesTest, ToolbarButtonsInOrderWithOneTrueColourImageEach)
     for (const ui::Bitmap& b : host.m_images[ui::ToolBarImages::Disabled].images)
         for (uint32_t p : b.pixels)
         {
-            if (p >> 24)
-                EXPECT_TRUE(((p >> 16) & 0xFF) == (p & 0xFF) && ((p >> 8) & 0xFF) == (p & 0xFF));
+            const bool grey = ((p >> 16) & 0xFF) == (p & 0xFF) && ((p >> 8) & 0xFF) == (p & 0xFF);
+            EXPECT_TRUE(grey || (p >> 24) == 0);
         }
 }
 
