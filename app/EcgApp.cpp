@@ -1,6 +1,11 @@
 // Start-up and shutdown of the application object.
 #include "app/EcgApp.h"
 
+#include "app/AboutDlg.h"
+#include "app/ChildFrm.h"
+#include "app/EcgDoc.h"
+#include "app/MainFrm.h"
+#include "res/Resource.h"
 #include "platform/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "repository/RepositoryDatabase.h"
@@ -16,10 +21,22 @@ namespace
 const char kOptions[] = "Options";
 }
 
-CEcgApp::CEcgApp() : ui::CWinApp("Mirovanta-Ecg") {}
+CEcgApp::CEcgApp() : ui::CWinApp("Mirovanta-Ecg")
+{
+    OnCommand(ui::ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ui::ID_FILE_NEW, [this] {
+        if (m_pDocTemplate)
+            m_pDocTemplate->OpenDocumentFile(nullptr);
+    });
+    OnCommand(res::ID_MULTI_VIEW, [this] { OnMultiView(); });
+    OnUpdateCommand(res::ID_MULTI_VIEW, [this](ui::CCmdUI* p) { OnUpdateMultiView(p); });
+    OnUpdateCommand(res::ID_SYSTEM_SETTINGS, [this](ui::CCmdUI* p) { OnUpdateSystemSettings(p); });
+}
 
 CEcgApp::~CEcgApp()
 {
+    // Views may still write to the log while they close.
+    DestroyWindows();
     if (m_pLog)
     {
         mv::SetAppLog(nullptr, m_nLogLevel);
@@ -113,11 +130,157 @@ bool CEcgApp::InitInstance()
 
     if (!m_pFrameHost)
         return true;
-    if (!m_pFrameHost->CreateMainFrame(184))
+    return CreateWindows();
+}
+
+bool CEcgApp::CreateWindows()
+{
+    // The template's resource 1 holds no menu, so the children keep the main frame's menu.
+    ui::CMultiDocTemplate::ViewFactory view = m_viewFactory;
+    if (!view)
+        view = [] { return std::make_unique<ui::CView>(); };
+    m_docTemplate = std::make_unique<ui::CMultiDocTemplate>(
+        res::IDR_ECGTYPE, [] { return std::make_unique<CEcgDoc>(); }, [] { return std::make_unique<CChildFrame>(); },
+        view);
+    m_pDocTemplate = m_docTemplate.get();
+
+    m_mainFrame = std::make_unique<CMainFrame>();
+    m_mainFrame->SetTitle(m_pszAppName);
+    m_pMainFrame = m_mainFrame.get();
+    m_pMainWnd = m_pMainFrame;
+    if (!m_mainFrame->LoadFrame(res::MainMenu(), ui::WS_OVERLAPPEDWINDOW | ui::FWS_ADDTOTITLE, m_pFrameHost))
+    {
+        m_pMainWnd = nullptr;
+        m_pMainFrame = nullptr;
+        m_mainFrame.reset();
         return false;
-    m_pFrameHost->ShowMainFrame(true);
+    }
+    // No file named on the command line is opened or printed by the framework: the view deals with it.
+    m_pMainFrame->ShowWindow(true);
     m_bMultiView = false;
     m_nDeviceIndex = 0;
-    m_pFrameHost->OpenEcgView();
+    OpenEcgView();
     return true;
+}
+
+void CEcgApp::DestroyWindows()
+{
+    m_mainFrame.reset();
+    m_pMainFrame = nullptr;
+    m_pMainWnd = nullptr;
+    m_docTemplate.reset();
+    m_pDocTemplate = nullptr;
+    m_pEcgDocument = m_pSecondDocument = m_pThirdDocument = nullptr;
+    m_pEcgChildFrame = m_pSecondChildFrame = m_pThirdChildFrame = nullptr;
+}
+
+int CEcgApp::ExitInstance()
+{
+    DestroyWindows();
+    return ui::CWinApp::ExitInstance();
+}
+
+ui::CDocument* CEcgApp::OpenView(ui::CMultiDocTemplate* tmpl, ui::CMDIChildWnd*& child)
+{
+    ui::CDocument* doc = tmpl->OpenDocumentFile(nullptr, true);
+    if (m_pMainFrame)
+        child = m_pMainFrame->MDIGetActive();
+    return doc;
+}
+
+void CEcgApp::OpenEcgView()
+{
+    if (m_pDocTemplate)
+        m_pEcgDocument = OpenView(m_pDocTemplate, m_pEcgChildFrame);
+}
+
+void CEcgApp::OpenSecondView()
+{
+    if (m_pSecondTemplate)
+        m_pSecondDocument = OpenView(m_pSecondTemplate, m_pSecondChildFrame);
+}
+
+void CEcgApp::OpenThirdView()
+{
+    if (m_pThirdTemplate)
+        m_pThirdDocument = OpenView(m_pThirdTemplate, m_pThirdChildFrame);
+}
+
+void CEcgApp::ActivateEcgView()
+{
+    if (m_pMainFrame && m_pEcgChildFrame)
+        m_pMainFrame->MDIActivate(m_pEcgChildFrame);
+    if (m_pSecondDocument && m_pSecondTemplate)
+        m_pSecondTemplate->CloseDocument(m_pSecondDocument);
+    if (m_pThirdDocument && m_pThirdTemplate)
+        m_pThirdTemplate->CloseDocument(m_pThirdDocument);
+    m_pSecondDocument = m_pThirdDocument = nullptr;
+    m_pSecondChildFrame = m_pThirdChildFrame = nullptr;
+}
+
+void CEcgApp::ActivateSecondView()
+{
+    if (m_pMainFrame && m_pSecondChildFrame)
+        m_pMainFrame->MDIActivate(m_pSecondChildFrame);
+}
+
+void CEcgApp::ActivateThirdView()
+{
+    if (m_pMainFrame && m_pThirdChildFrame)
+        m_pMainFrame->MDIActivate(m_pThirdChildFrame);
+}
+
+void CEcgApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CEcgApp::CloseAllDocuments()
+{
+    for (ui::CMultiDocTemplate* t : {m_pDocTemplate, m_pSecondTemplate, m_pThirdTemplate})
+        if (t)
+            t->CloseAllDocuments(false);
+    m_pEcgDocument = m_pSecondDocument = m_pThirdDocument = nullptr;
+    m_pEcgChildFrame = m_pSecondChildFrame = m_pThirdChildFrame = nullptr;
+}
+
+void CEcgApp::OnMultiView()
+{
+    CloseAllDocuments();
+    m_bMultiView = !m_bMultiView;
+    WriteProfileInt(kOptions, "MultiView", m_bMultiView ? 1 : 0);
+    if (m_bMultiView)
+    {
+        for (int device = 3; device >= 0; --device)
+        {
+            m_nDeviceIndex = device;
+            OpenEcgView();
+        }
+    }
+    else
+    {
+        m_nDeviceIndex = 0;
+        OpenEcgView();
+    }
+}
+
+void CEcgApp::OnUpdateMultiView(ui::CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bMultiView ? 1 : 0); }
+
+void CEcgApp::OnUpdateSystemSettings(ui::CCmdUI*) {}
+
+void CEcgApp::StoreSystemSettings()
+{
+    WriteProfileInt(kOptions, "ComMode", m_nComMode);
+    WriteProfileInt(kOptions, "ComByName", m_nComByName);
+    WriteProfileInt(kOptions, "MobileService", m_nMobileService);
+    WriteProfileInt(kOptions, "Language", m_nLanguage);
+    WriteProfileInt(kOptions, "Power Frequency", m_nPowerFrequency);
+    WriteProfileString(kOptions, "ServerIP", m_strServerIP);
+    WriteProfileString(kOptions, "ServerPort", m_strServerPort);
+    for (int i = 0; i < 7; ++i)
+        WriteProfileString(kOptions, "ServerLabel" + std::to_string(i + 1), m_strServerLabel[i]);
+    // Toggled here and back in OnMultiView: every view is closed and reopened in the same mode.
+    m_bMultiView = !m_bMultiView;
+    OnMultiView();
 }

@@ -1,5 +1,8 @@
 // Application base and its profile functions.
-#include "WinApp.h"
+#include "platform/ui/WinApp.h"
+
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Frame.h"
 
 namespace ui
 {
@@ -9,7 +12,19 @@ namespace
 CWinApp* g_app = nullptr;
 }
 
-CWinApp::CWinApp(std::string appName) : m_pszAppName(std::move(appName)) { g_app = this; }
+CWinApp::CWinApp(std::string appName) : m_pszAppName(std::move(appName))
+{
+    g_app = this;
+    OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->Close();
+}
+
+CMDIFrameWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
 CWinApp::~CWinApp()
 {

@@ -1,7 +1,8 @@
 // The application object's base: its name, command line and the profile (settings) functions.
 #pragma once
 
-#include "../Profile.h"
+#include "platform/Profile.h"
+#include "platform/ui/CmdTarget.h"
 
 #include <memory>
 #include <optional>
@@ -11,11 +12,14 @@
 namespace ui
 {
 
-class CWinApp
+class CMDIFrameWnd;
+
+// Handles the framework's Exit command by closing the main frame.
+class CWinApp : public CCmdTarget
 {
 public:
     explicit CWinApp(std::string appName);
-    virtual ~CWinApp();
+    ~CWinApp() override;
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
@@ -40,6 +44,11 @@ public:
     std::string m_pszRegistryKey;
     // The arguments after the program's name, joined by blanks.
     std::string m_lpCmdLine;
+    // The main window; owned by the application object that sets it.
+    CMDIFrameWnd* m_pMainWnd = nullptr;
+
+protected:
+    virtual void OnAppExit();
 
 private:
     std::unique_ptr<mv::Profile> m_profile;
@@ -47,5 +56,6 @@ private:
 
 // The application object most recently constructed and still alive.
 CWinApp* AfxGetApp();
+CMDIFrameWnd* AfxGetMainWnd();
 
 } // namespace ui

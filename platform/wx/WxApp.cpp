@@ -2,6 +2,7 @@
 #include "platform/wx/WxApp.h"
 
 #include <atomic>
+#include <wx/image.h>
 #include <csignal>
 
 namespace uiwx
@@ -17,27 +18,12 @@ void OnStopSignal(int) { g_stopRequested = true; }
 
 } // namespace
 
-bool WxFrameHost::CreateMainFrame(int)
-{
-    ui::CWinApp* app = ui::AfxGetApp();
-    m_frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(app ? app->m_pszAppName : std::string()),
-                          wxDefaultPosition, wxSize(1024, 768));
-    wxTheApp->SetTopWindow(m_frame);
-    return true;
-}
-
-void WxFrameHost::ShowMainFrame(bool maximized)
-{
-    if (!m_frame)
-        return;
-    if (maximized)
-        m_frame->Maximize(true);
-    m_frame->Show(true);
-}
-
 bool WxApp::OnInit()
 {
     ui::SetMessageBoxBackend(&m_boxes);
+    ui::SetDialogBackend(&m_dialogs);
+    ui::SetTimerBackend(&m_timers);
+    wxInitAllImageHandlers();
     ui::CWinApp* app = ui::AfxGetApp();
     if (!app)
         return false;
@@ -59,7 +45,10 @@ bool WxApp::OnInit()
     Bind(wxEVT_TIMER, &WxApp::OnStopTimer, this, m_stopTimer.GetId());
     m_stopTimer.Start(200);
 
-    return app->InitInstance();
+    if (!app->InitInstance())
+        return false;
+    m_probe.Start();
+    return true;
 }
 
 void WxApp::OnStopTimer(wxTimerEvent&)
@@ -77,6 +66,8 @@ int WxApp::OnExit()
 {
     ui::CWinApp* app = ui::AfxGetApp();
     int rc = app ? app->ExitInstance() : 0;
+    ui::SetTimerBackend(nullptr);
+    ui::SetDialogBackend(nullptr);
     ui::SetMessageBoxBackend(nullptr);
     return rc;
 }

@@ -1,32 +1,23 @@
 // The wx application object that runs the program's application object.
 #pragma once
 
-#include "platform/ui/FrameHost.h"
 #include "platform/ui/WinApp.h"
+#include "platform/wx/WxDialogs.h"
+#include "platform/wx/WxFrameHost.h"
 #include "platform/wx/WxMessageBox.h"
+#include "platform/wx/WxProbe.h"
+#include "platform/wx/WxTimers.h"
 
 #include <wx/app.h>
-#include <wx/frame.h>
 #include <wx/timer.h>
 
 namespace uiwx
 {
 
-// The main window until the program's own frames exist.
-class WxFrameHost : public ui::FrameHost
-{
-public:
-    bool CreateMainFrame(int resourceId) override;
-    void ShowMainFrame(bool maximized) override;
-    bool OpenEcgView() override { return true; }
-
-private:
-    wxFrame* m_frame = nullptr;
-};
-
 class WxApp : public wxApp
 {
 public:
+    WxApp() : m_probe(m_host) {}
     bool OnInit() override;
     int OnExit() override;
 
@@ -36,7 +27,10 @@ private:
     void OnStopTimer(wxTimerEvent&);
 
     WxMessageBoxBackend m_boxes;
+    WxDialogBackend m_dialogs;
+    WxTimers m_timers;
     WxFrameHost m_host;
+    WxProbe m_probe;
     wxTimer m_stopTimer;
 };
 

@@ -1,5 +1,10 @@
 // The real program under a display: it starts, makes its files, and stops cleanly on request.
+#include "res/Resource.h"
 #include "support/TempHome.h"
+
+#include <png.h>
+#include <set>
+#include <sstream>
 
 #include <chrono>
 #include <csignal>
@@ -71,4 +76,149 @@ TEST_F(ProgramStartTest, StartsMakesItsRepositoryAndStopsCleanly)
         text += mvtest::ReadFile(e.path());
     EXPECT_NE(text.find("---- starting app ----"), std::string::npos);
     EXPECT_NE(text.find("---- terminating app ----"), std::string::npos);
+}
+
+namespace
+{
+
+// Distinct colours of a PNG, read with libpng; 0 when it cannot be read.
+size_t PngColours(const fs::path& file, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        return 0;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return 0;
+    width = int(image.width);
+    height = int(image.height);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+        colours.insert(uint32_t(pixels[i]) << 16 | uint32_t(pixels[i + 1]) << 8 | pixels[i + 2]);
+    return colours.size();
+}
+
+std::string MenuDump(const std::vector<ui::MenuItem>& items, int depth)
+{
+    std::string out;
+    for (const ui::MenuItem& i : items)
+    {
+        std::string pad(size_t(depth) * 2, ' ');
+        if (i.IsSeparator())
+            out += pad + "separator\n";
+        else
+            out += pad + "item " + std::to_string(i.id) + " \"" + i.text + "\"";
+        if (!i.IsSeparator())
+            out += "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    // A window manager, so that maximising works; the test runs without one when it is missing.
+    pid_t wm = Spawn({"/usr/bin/openbox"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(wm > 0 ? 700 : 0));
+    const fs::path artefacts = MIROVANTA_ARTEFACTS;
+    const fs::path dump = this->home->Root() / "dump.txt";
+    const fs::path about = this->home->Root() / "about.txt";
+    const fs::path shot = artefacts / "mirovanta-main.png";
+    fs::remove(shot);
+    const fs::path script = this->home->Root() / "probe";
+    mvtest::WriteFile(script, "wait\nwait\ndump " + dump.string() + "\nscreenshot " + shot.string() +
+                                  "\ncommand 57664\nwait\ndialog " + about.string() +
+                                  "\nclick 1\nwait\ncommand 57665\n");
+    ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
+    pid_t pid = Spawn({MIROVANTA_EXE});
+    ::unsetenv("MIROVANTA_UI_PROBE");
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = WaitFor(pid, status, std::chrono::seconds(40));
+    if (!ended)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    if (wm > 0)
+    {
+        ::kill(wm, SIGTERM);
+        int ws = 0;
+        if (!WaitFor(wm, ws, std::chrono::seconds(5)))
+        {
+            ::kill(wm, SIGKILL);
+            ::waitpid(wm, &ws, 0);
+        }
+    }
+    ASSERT_TRUE(ended) << "program did not end on Exit";
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::string log;
+    for (const auto& e : fs::directory_iterator(this->home->Root() / "home/.local/state/Mirovanta/logs"))
+        log += mvtest::ReadFile(e.path());
+    EXPECT_NE(log.find("---- terminating app ----"), std::string::npos) << log;
+
+    ASSERT_TRUE(fs::exists(dump));
+    const std::string text = mvtest::ReadFile(dump);
+    std::string menus;
+    for (const ui::MenuItem& popup : res::MainMenu().popups)
+        menus += "menu \"" + popup.text + "\"\n" + MenuDump(popup.popup, 1);
+    std::string shown;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line == "toolbar")
+            break;
+        if (line.rfind("frame ", 0) == 0)
+            continue;
+        shown += line.substr(0, line.find(" enabled=")) + "\n";
+    }
+    EXPECT_EQ(shown, menus);
+    EXPECT_NE(text.find("  item 57665 \"E&xit\" enabled=1"), std::string::npos);
+    EXPECT_NE(text.find("  item 32773 \"&Start ECG\tCtrl+M\" enabled=0"), std::string::npos);
+    std::string tools;
+    for (const ui::ToolButton& b : res::MainToolBar().buttons)
+        tools += b.id ? "  tool " + std::to_string(b.id) + " \"" + b.tooltip + "\"" : std::string("  separator");
+    std::string toolsShown;
+    for (size_t p = text.find("toolbar\n"); p != std::string::npos && p < text.size();)
+    {
+        size_t e = text.find('\n', p);
+        std::string line = text.substr(p, e - p);
+        if (line.rfind("  tool ", 0) == 0)
+            toolsShown += line.substr(0, line.find(" enabled="));
+        else if (line == "  separator")
+            toolsShown += line;
+        p = e == std::string::npos ? e : e + 1;
+    }
+    EXPECT_EQ(toolsShown, tools);
+    EXPECT_NE(text.find("bitmap=24x24"), std::string::npos);
+    EXPECT_NE(text.find("title=\"Mirovanta-Ecg - Talvo-Telemedicine\""), std::string::npos) << text;
+    if (wm > 0)
+    {
+        EXPECT_NE(text.find("maximized=1"), std::string::npos) << text;
+    }
+    // One child at (-2, -2), as wide as the client area and 35 pixels less high.
+    int w = 0, h = 0;
+    size_t c = text.find("client=");
+    ASSERT_NE(c, std::string::npos);
+    ASSERT_EQ(std::sscanf(text.c_str() + c, "client=%dx%d", &w, &h), 2);
+    EXPECT_NE(text.find("child -2 -2 " + std::to_string(w) + " " + std::to_string(h - 35) + "\n"), std::string::npos)
+        << text;
+
+    ASSERT_TRUE(fs::exists(about));
+    const std::string box = mvtest::ReadFile(about);
+    EXPECT_NE(box.find("dialog 218 \"About Mirovanta\""), std::string::npos) << box;
+    EXPECT_NE(box.find("\"Mirovanta\u00ae ECG App Version 6.3.0 Build: 022\""), std::string::npos) << box;
+    EXPECT_NE(box.find("control 1000 \"www.talvo-telemedicine.example\" link=1"), std::string::npos) << box;
+
+    int sw = 0, sh = 0;
+    EXPECT_GT(PngColours(shot, sw, sh), 20u) << "blank screenshot " << shot;
+    EXPECT_GE(sw, 640);
+    EXPECT_GE(sh, 480);
 }

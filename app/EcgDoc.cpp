@@ -1,0 +1,10 @@
+// A new ECG document is titled with the firm's name.
+#include "app/EcgDoc.h"
+
+bool CEcgDoc::OnNewDocument()
+{
+    if (!ui::CDocument::OnNewDocument())
+        return false;
+    SetTitle("Talvo-Telemedicine");
+    return true;
+}

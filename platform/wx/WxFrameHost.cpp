@@ -1,0 +1,336 @@
+// wx main window: menus and tools from their descriptions, commands and idle updates routed to the frames.
+#include "platform/wx/WxFrameHost.h"
+
+#include <sstream>
+#include <wx/app.h>
+#include <wx/dcbuffer.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+namespace uiwx
+{
+
+namespace
+{
+
+wxString Wx(const std::string& s) { return wxString::FromUTF8(s); }
+
+wxBitmap ToWxBitmap(const ui::Bitmap& b)
+{
+    wxImage img(b.width, b.height);
+    img.InitAlpha();
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+        {
+            uint32_t p = b.At(x, y);
+            img.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            img.SetAlpha(x, y, (p >> 24) & 0xFF);
+        }
+    return wxBitmap(img);
+}
+
+// The window of a view that draws nothing yet: white paper.
+class EmptyViewWindow : public wxWindow
+{
+public:
+    EmptyViewWindow(wxWindow* parent, ui::CMDIChildWnd& child) : wxWindow(parent, wxID_ANY), m_child(child)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxAutoBufferedPaintDC dc(this);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+        });
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& ev) {
+            m_child.MDIActivate();
+            ev.Skip();
+        });
+    }
+
+private:
+    ui::CMDIChildWnd& m_child;
+};
+
+class ChildPanel : public wxPanel
+{
+public:
+    ChildPanel(wxWindow* parent, ui::CMDIChildWnd& child, const ui::Rect& r, long border)
+        : wxPanel(parent, wxID_ANY, wxPoint(r.x, r.y), wxSize(std::max(r.w, 0), std::max(r.h, 0)), border)
+    {
+        auto* view = new EmptyViewWindow(this, child);
+        Bind(wxEVT_SIZE, [view, this](wxSizeEvent&) { view->SetSize(GetClientSize()); });
+        view->SetSize(GetClientSize());
+    }
+};
+
+} // namespace
+
+bool WxFrameHost::CreateMainWindow(ui::CMDIFrameWnd& frame, const ui::MenuResource& menu, unsigned)
+{
+    m_frame = &frame;
+    m_window = new wxFrame(nullptr, wxID_ANY, Wx(frame.GetTitle()), wxDefaultPosition, wxSize(1024, 768));
+    auto* bar = new wxMenuBar;
+    for (const ui::MenuItem& popup : menu.popups)
+        bar->Append(BuildMenu(popup.popup), Wx(popup.text));
+    m_window->SetMenuBar(bar);
+    m_client = new wxPanel(m_window, wxID_ANY);
+    // The grey of an empty multiple-document area.
+    m_client->SetBackgroundColour(wxColour(171, 171, 171));
+    m_client->Bind(wxEVT_SIZE, &WxFrameHost::OnClientSize, this);
+    m_window->Bind(wxEVT_MENU, &WxFrameHost::OnMenu, this);
+    m_window->Bind(wxEVT_UPDATE_UI, &WxFrameHost::OnUpdateUI, this);
+    m_window->Bind(wxEVT_CLOSE_WINDOW, &WxFrameHost::OnClose, this);
+    wxTheApp->SetTopWindow(m_window);
+    return true;
+}
+
+wxMenu* WxFrameHost::BuildMenu(const std::vector<ui::MenuItem>& items)
+{
+    auto* menu = new wxMenu;
+    for (const ui::MenuItem& item : items)
+    {
+        if (item.IsSeparator())
+            menu->AppendSeparator();
+        else if (item.IsPopup())
+            menu->AppendSubMenu(BuildMenu(item.popup), Wx(item.text));
+        else
+        {
+            m_checkable[item.id] = m_checkable[item.id] || item.checkable;
+            menu->Append(m_ids.ToWx(item.id), Wx(item.text), wxString(),
+                         item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+        }
+    }
+    return menu;
+}
+
+bool WxFrameHost::CreateToolBar(const ui::ToolBarResource& toolbar)
+{
+    if (!m_window)
+        return false;
+    m_toolbarRes = &toolbar;
+    m_toolbar = m_window->CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    if (!m_toolbar)
+        return false;
+    m_toolbar->SetToolBitmapSize(wxSize(toolbar.buttonWidth, toolbar.buttonHeight));
+    wxBitmap blank(toolbar.buttonWidth, toolbar.buttonHeight);
+    for (const ui::ToolButton& b : toolbar.buttons)
+    {
+        if (b.id == 0)
+            m_toolbar->AddSeparator();
+        else
+        {
+            m_checkable[b.id] = m_checkable[b.id] || b.checkable;
+            m_toolbar->AddTool(m_ids.ToWx(b.id), wxString(), blank, Wx(b.tooltip),
+                               b.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+        }
+    }
+    return m_toolbar->Realize();
+}
+
+bool WxFrameHost::SetToolBarImages(ui::ToolBarImages kind, const ui::ImageList& images)
+{
+    if (!m_toolbar || !m_toolbarRes)
+        return false;
+    // The toolkit draws the hovered button itself; the hot list has no place of its own.
+    if (kind == ui::ToolBarImages::Hot)
+        return true;
+    size_t index = 0;
+    for (const ui::ToolButton& b : m_toolbarRes->buttons)
+    {
+        if (b.id == 0)
+            continue;
+        if (index >= images.images.size())
+            break;
+        wxBitmap bmp = ToWxBitmap(images.images[index++]);
+        if (kind == ui::ToolBarImages::Normal)
+            m_toolbar->SetToolNormalBitmap(m_ids.ToWx(b.id), bmp);
+        else
+            m_toolbar->SetToolDisabledBitmap(m_ids.ToWx(b.id), bmp);
+    }
+    m_toolbar->Realize();
+    return true;
+}
+
+void WxFrameHost::ShowMainWindow(bool maximized)
+{
+    if (!m_window)
+        return;
+    if (maximized)
+        m_window->Maximize(true);
+    m_window->Show(true);
+}
+
+void WxFrameHost::SetMainTitle(const std::string& title)
+{
+    if (m_window)
+        m_window->SetTitle(Wx(title));
+}
+
+ui::Size WxFrameHost::MainClientSize() const
+{
+    if (!m_window)
+        return {};
+    wxSize s = m_window->GetClientSize();
+    int toolbar = m_toolbar ? m_toolbar->GetSize().GetHeight() : 0;
+    return {s.GetWidth(), s.GetHeight() + toolbar};
+}
+
+bool WxFrameHost::CreateChildWindow(ui::CMDIChildWnd& child, const ui::Rect& rect, unsigned style)
+{
+    if (!m_client)
+        return false;
+    long border = (style & (ui::WS_BORDER | ui::WS_THICKFRAME)) ? wxBORDER_SIMPLE : wxBORDER_NONE;
+    if ((style & ui::WS_THICKFRAME) && (style & ui::WS_MAXIMIZE) == 0)
+        border = wxBORDER_THEME;
+    m_children[&child] = new ChildPanel(m_client, child, rect, border);
+    return true;
+}
+
+void WxFrameHost::MoveChildWindow(ui::CMDIChildWnd& child, const ui::Rect& rect)
+{
+    auto it = m_children.find(&child);
+    if (it != m_children.end())
+        it->second->SetSize(rect.x, rect.y, rect.w, rect.h);
+}
+
+void WxFrameHost::ActivateChildWindow(ui::CMDIChildWnd& child)
+{
+    auto it = m_children.find(&child);
+    if (it != m_children.end())
+        it->second->Raise();
+}
+
+void WxFrameHost::DestroyChildWindow(ui::CMDIChildWnd& child)
+{
+    auto it = m_children.find(&child);
+    if (it == m_children.end())
+        return;
+    it->second->Destroy();
+    m_children.erase(it);
+}
+
+void WxFrameHost::CloseMainWindow()
+{
+    if (m_window)
+        m_window->Close(true);
+}
+
+void WxFrameHost::OnClose(wxCloseEvent&)
+{
+    if (m_frame)
+        m_frame->OnClose();
+    m_children.clear();
+    if (m_window)
+        m_window->Destroy();
+    m_window = nullptr;
+    m_client = nullptr;
+    m_toolbar = nullptr;
+    m_frame = nullptr;
+}
+
+void WxFrameHost::OnClientSize(wxSizeEvent& ev)
+{
+    ev.Skip();
+    if (m_frame)
+    {
+        ui::Size s = MainClientSize();
+        m_frame->OnSize(s.w, s.h);
+    }
+}
+
+void WxFrameHost::OnMenu(wxCommandEvent& ev)
+{
+    unsigned command = m_ids.FromWx(ev.GetId());
+    if (!command || !m_frame)
+    {
+        ev.Skip();
+        return;
+    }
+    m_frame->OnCommand(command);
+}
+
+void WxFrameHost::OnUpdateUI(wxUpdateUIEvent& ev)
+{
+    unsigned command = m_ids.FromWx(ev.GetId());
+    if (!command || !m_frame)
+    {
+        ev.Skip();
+        return;
+    }
+    ui::CCmdUI cmdUI(command);
+    m_frame->OnUpdateCmdUI(cmdUI);
+    ev.Enable(cmdUI.m_bEnabled);
+    if (cmdUI.m_nCheck && m_checkable[command])
+        ev.Check(*cmdUI.m_nCheck != 0);
+    if (cmdUI.m_strText)
+        ev.SetText(Wx(*cmdUI.m_strText));
+    if (m_toolbar && m_toolbarRes)
+    {
+        for (const ui::ToolButton& b : m_toolbarRes->buttons)
+        {
+            if (b.id != command)
+                continue;
+            wxString tip = Wx(m_frame->GetToolTipText(command, b.tooltip));
+            if (m_toolbar->GetToolShortHelp(ev.GetId()) != tip)
+                m_toolbar->SetToolShortHelp(ev.GetId(), tip);
+        }
+    }
+}
+
+std::string WxFrameHost::Describe()
+{
+    std::ostringstream out;
+    if (!m_window)
+        return "no window\n";
+    m_window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    wxMenuBar* bar = m_window->GetMenuBar();
+    if (bar)
+        bar->UpdateMenus();
+    ui::Size client = MainClientSize();
+    out << "frame title=\"" << m_window->GetTitle().utf8_string() << "\" maximized=" << m_window->IsMaximized()
+        << " shown=" << m_window->IsShown() << " client=" << client.w << "x" << client.h << "\n";
+    std::function<void(wxMenu*, int)> items = [&](wxMenu* menu, int depth) {
+        for (wxMenuItem* item : menu->GetMenuItems())
+        {
+            std::string pad(size_t(depth) * 2, ' ');
+            if (item->IsSeparator())
+                out << pad << "separator\n";
+            else if (item->IsSubMenu())
+            {
+                out << pad << "popup \"" << item->GetItemLabel().utf8_string() << "\"\n";
+                items(item->GetSubMenu(), depth + 1);
+            }
+            else
+                out << pad << "item " << m_ids.FromWx(item->GetId()) << " \"" << item->GetItemLabel().utf8_string()
+                    << "\" enabled=" << item->IsEnabled() << " checked=" << (item->IsCheckable() && item->IsChecked())
+                    << "\n";
+        }
+    };
+    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i)
+    {
+        out << "menu \"" << bar->GetMenuLabel(i).utf8_string() << "\"\n";
+        items(bar->GetMenu(i), 1);
+    }
+    if (m_toolbar)
+    {
+        out << "toolbar\n";
+        for (size_t i = 0; i < m_toolbar->GetToolsCount(); ++i)
+        {
+            const wxToolBarToolBase* tool = m_toolbar->GetToolByPos(int(i));
+            if (tool->IsSeparator())
+                out << "  separator\n";
+            else
+                out << "  tool " << m_ids.FromWx(tool->GetId()) << " \"" << tool->GetShortHelp().utf8_string()
+                    << "\" enabled=" << tool->IsEnabled() << " bitmap=" << tool->GetNormalBitmap().GetWidth() << "x"
+                    << tool->GetNormalBitmap().GetHeight() << "\n";
+        }
+    }
+    for (const auto& [child, window] : m_children)
+    {
+        wxRect r = window->GetRect();
+        out << "child " << r.x << " " << r.y << " " << r.width << " " << r.height << "\n";
+    }
+    return out.str();
+}
+
+} // namespace uiwx

@@ -1,0 +1,77 @@
+// Resource and command ids of the program: menus, toolbar, bitmaps, dialogs and their controls.
+#pragma once
+
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+
+namespace res
+{
+
+enum : int
+{
+    IDR_ECGTYPE = 1,
+    IDD_SYSTEM_INFO = 131,
+    IDR_MAINFRAME = 184,
+    IDD_COMMENT = 195,
+    IDD_ABOUTBOX = 218,
+    IDR_TOOLBAR = 225,
+    IDB_TOOLBAR = 235,
+    IDB_TOOLBAR_DISABLED = 236,
+    IDI_ABOUT = 250,
+};
+
+// Commands of the menus and toolbars (the framework's own ids are in platform/ui/CommandIds.h).
+enum : unsigned
+{
+    ID_FEED_INCREASE = 32803,
+    ID_FEED_DECREASE = 32804,
+    ID_GAIN_DECREASE = 32805,
+    ID_GAIN_INCREASE = 32806,
+    ID_MONITOR_ECG = 32773,
+    ID_RECORD_ECG = 32776,
+    ID_LEAD_SINGLE = 32785,
+    ID_LEAD_EINTHOVEN = 32786,
+    ID_LEAD_GOLDBERGER = 32790,
+    ID_ARTIFACT_FILTER = 32816,
+    ID_SYSTEM_INFO = 32817,
+    ID_ECG_OPTIONS = 32820,
+    ID_SELECT_PATIENT = 32843,
+    ID_IMPORT_ECG = 32857,
+    ID_EXPORT_ECG = 32859,
+    ID_GRID = 32862,
+    ID_ACOUSTIC_BEAT = 32874,
+    ID_MULTI_VIEW = 32883,
+    ID_SYSTEM_SETTINGS = 32885,
+    ID_SEND_DICOM = 32899,
+    ID_DICOM_SETTINGS = 32903,
+    ID_UPLOAD_NOW = 32935,
+    ID_UPLOAD_LATER = 32936,
+    ID_CHECK_UPDATES = 32941,
+    ID_SAVE_PDF = 32942,
+};
+
+// Controls of the dialogs.
+enum : int
+{
+    IDC_LINK = 1000,
+    IDC_SERIAL_NUMBER = 1001,
+    IDC_BATTERY = 1002,
+    IDC_FIRMWARE = 1003,
+    IDC_COMMENT = 1102,
+    IDC_VERSION = 1154,
+    // The About box's texts that the installation sets.
+    IDC_ABOUT_PRODUCT = 1201,
+    IDC_ABOUT_FIRM = 1202,
+    IDC_ABOUT_SERVICE = 1203,
+};
+
+const ui::MenuResource& MainMenu();
+const ui::ToolBarResource& MainToolBar();
+// nullptr for an id the program has no dialog of.
+const ui::DialogResource* FindDialog(int id);
+// The toolbar bitmaps: one 24-pixel-wide true-colour image per button, side by side; an unknown id gives
+// an empty bitmap.
+ui::Bitmap LoadBitmap(int id);
+
+} // namespace res
