@@ -1,5 +1,6 @@
 // Start-up and shutdown of the application object.
 #include "app/EcgApp.h"
+#include "app/EcgAppView.h"
 
 #include "app/AboutDlg.h"
 #include "app/ChildFrm.h"
@@ -138,7 +139,7 @@ bool CEcgApp::CreateWindows()
     // The template's resource 1 holds no menu, so the children keep the main frame's menu.
     ui::CMultiDocTemplate::ViewFactory view = m_viewFactory;
     if (!view)
-        view = [] { return std::make_unique<ui::CView>(); };
+        view = [] { return std::make_unique<CEcgAppView>(); };
     m_docTemplate = std::make_unique<ui::CMultiDocTemplate>(
         res::IDR_ECGTYPE, [] { return std::make_unique<CEcgDoc>(); }, [] { return std::make_unique<CChildFrame>(); },
         view);

@@ -5,6 +5,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/FrameHost.h"
 #include "platform/ui/WinApp.h"
+#include "view/EcgAppState.h"
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,8 @@
 
 class CMainFrame;
 
-class CEcgApp : public ui::CWinApp
+// The one application object: the settings base of the framework and the state the views read.
+class CEcgApp : public ui::CWinApp, public CEcgAppState
 {
 public:
     CEcgApp();
@@ -50,26 +52,6 @@ public:
     // Closes every document without asking.
     void CloseAllDocuments();
 
-    std::string m_strDataFolder;
-    std::string m_strLogFolder;
-    int m_nDeviceIndex = 0;
-    bool m_bMultiView = false;
-    bool m_bStartedWithDicomFile = false;
-    int m_nComMode = 0;
-    int m_nComByName = 0;
-    int m_nMobileService = 0;
-    bool m_bSerialMode = false;
-    std::string m_strCommandLine;
-    std::string m_strServerIP;
-    std::string m_strServerPort;
-    std::string m_strServerLabel[7];
-    int m_nLanguage = 0;
-    int m_nPowerFrequency = 0;
-    int m_nAnalyzeChannel = 0;
-    std::string m_strAESCU, m_strAESCP, m_strPacsServer, m_strPacsServerPort, m_strWLAESCP,
-        m_strWorklistServer, m_strWorklistServerPort, m_strLocalMoveScuPort, m_strInstitutionName;
-    int m_nLogLevel = 0;
-    CLogFile* m_pLog = nullptr;
     ui::CMultiDocTemplate* m_pDocTemplate = nullptr;
     ui::CMultiDocTemplate* m_pSecondTemplate = nullptr;
     ui::CMultiDocTemplate* m_pThirdTemplate = nullptr;

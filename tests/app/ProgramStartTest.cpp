@@ -181,7 +181,8 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     }
     EXPECT_EQ(shown, menus);
     EXPECT_NE(text.find("  item 57665 \"E&xit\" enabled=1"), std::string::npos);
-    EXPECT_NE(text.find("  item 32773 \"&Start ECG\tCtrl+M\" enabled=0"), std::string::npos);
+    // The ECG view handles Start ECG, so its update handler enables it.
+    EXPECT_NE(text.find("  item 32773 \"&Start ECG\tCtrl+M\" enabled=1"), std::string::npos);
     std::string tools;
     for (const ui::ToolButton& b : res::MainToolBar().buttons)
         tools += b.id ? "  tool " + std::to_string(b.id) + " \"" + b.tooltip + "\"" : std::string("  separator");

@@ -1,0 +1,225 @@
+// Construction and destruction of the ECG view: its settings, filters, traces and state.
+#include "view/EcgView.h"
+
+#include "platform/ui/WinApp.h"
+#include "view/AcousticBeat.h"
+#include "view/EcgAppState.h"
+
+#include <cassert>
+#include <thread>
+
+#ifndef MV_SERVICE_ENDPOINT
+#define MV_SERVICE_ENDPOINT ""
+#endif
+
+namespace
+{
+
+const char* const kSections[] = {"Options", "Options1", "Options2", "Options3",
+                                 "Options4", "Options5", "Options6", "Options7"};
+
+std::function<std::pair<int, int>()> g_screenSize;
+
+} // namespace
+
+void CEcgView::SetScreenSizeProvider(std::function<std::pair<int, int>()> provider)
+{
+    g_screenSize = std::move(provider);
+}
+
+std::pair<int, int> CEcgView::FullScreenClientSize()
+{
+    return g_screenSize ? g_screenSize() : std::pair<int, int>(1920, 1040);
+}
+
+CEcgAppState& CEcgView::App() const
+{
+    CEcgAppState* state = GetAppState();
+    assert(state && "an ECG view needs the application state");
+    return *state;
+}
+
+int CEcgView::ProfileInt(const char* section, const char* entry, int def) const
+{
+    ui::CWinApp* app = ui::AfxGetApp();
+    return app ? app->GetProfileInt(section, entry, def) : def;
+}
+
+std::string CEcgView::ProfileString(const char* section, const char* entry, const std::string& def) const
+{
+    ui::CWinApp* app = ui::AfxGetApp();
+    return app ? app->GetProfileString(section, entry, def) : def;
+}
+
+CEcgView::CEcgView()
+{
+    CEcgAppState& app = App();
+    ui::CWinApp* winApp = ui::AfxGetApp();
+
+    for (int i = 0; i < kTraceCount; ++i)
+        m_traces.push_back(std::make_unique<Tserie>(app.m_bMultiView));
+
+    m_nDevice = app.m_nDeviceIndex;
+    m_pszSection = (m_nDevice >= 1 && m_nDevice <= 7) ? kSections[m_nDevice] : kSections[0];
+    m_nSerialInterface = ProfileInt(m_pszSection, "Serial Interface", 1);
+
+    // The service endpoint: an empty value is replaced by the installation's endpoint.
+    if (ProfileString(m_pszSection, "QuellorantURL", "").empty() && winApp)
+        winApp->WriteProfileString(m_pszSection, "QuellorantURL", MV_SERVICE_ENDPOINT);
+    m_strServiceUrl = ProfileString(m_pszSection, "QuellorantURL", MV_SERVICE_ENDPOINT);
+
+    m_nRequestedRange = 2;
+    m_nConvergence = ProfileInt(m_pszSection, "Convergence", 1);
+    m_strDeviceName = "Ecg";
+    m_fecg.SetStepSize(DSP_FECG::StepSizeForConvergence(m_nConvergence));
+
+    m_nServerDevice =
+        ProfileInt(m_pszSection, "ServerDevice", (m_nDevice >= 0 && m_nDevice <= 7) ? m_nDevice : 0);
+    m_nLowerFrequency = ProfileInt(m_pszSection, "Lower Frequency", 50);
+    m_nUpperFrequency = ProfileInt(m_pszSection, "Upper Frequency", 130);
+    m_bHeartRateCheck = ProfileInt(m_pszSection, "Heart Rate Check", 0) != 0;
+    m_bHeartRateCheckLow = ProfileInt(m_pszSection, "Heart Rate Check Low", 0) != 0;
+    app.m_bSerialMode = ProfileInt("Options", "SerialMode", 0) != 0;
+    m_nHrAveraging = ProfileInt("Options", "HR averaging", 1);
+    m_nSpeedAveraging = ProfileInt("Options", "SPEED averaging", 1);
+    static const int zoneDefaults[4] = {90, 120, 150, 180};
+    for (int i = 0; i < 4; ++i)
+        m_nHrZone[i] = ProfileInt("Options", ("HR Zone" + std::to_string(i + 1)).c_str(), zoneDefaults[i]);
+
+    app.m_strPacsServer = ProfileString("Options", "PACS Server", "Server");
+    app.m_strPacsServerPort = ProfileString("Options", "PACS Server Port", "104");
+    app.m_strAESCP = ProfileString("Options", "AESCP", "SERVERAE");
+    app.m_strAESCU = ProfileString("Options", "AESCU", "CLIENTAE");
+    app.m_strWorklistServer = ProfileString("Options", "Worklist Server", "WLServer");
+    app.m_strWorklistServerPort = ProfileString("Options", "Worklist Server Port", "104");
+    app.m_strWLAESCP = ProfileString("Options", "WLAESCP", "WLSERVERAE");
+    app.m_strInstitutionName = ProfileString("Options", "Institution Name", "");
+    app.m_strLocalMoveScuPort = ProfileString("Options", "Local MoveSCU Port", "104");
+
+    m_strSerialNumber = ProfileString(m_pszSection, "SerialNumber", "");
+    m_nRecTimeLimit = ProfileInt(m_pszSection, "RecTimeLimit", 0);
+    m_bLargeHeartRate = ProfileInt(m_pszSection, "LargeHR", 0) != 0;
+    m_bShowGps = ProfileInt(m_pszSection, "ShowGPS", 0) != 0;
+
+    m_bMonitoring = false;
+    m_bRecording = false;
+    m_patientId = 1;
+    if (winApp)
+        winApp->WriteProfileInt(m_pszSection, "Patient ID", 1);
+    m_patientId = GetPatient(1);
+    m_ecgId = GetEcgRecord(-1);
+    MakeEcgFileName(m_patientId, m_ecgId);
+
+    AcousticBeat::InitRow(m_nDevice);
+    m_recordStart = m_currentTime = WallNow();
+    m_recordStartSteady = SteadyNow();
+
+    m_bFilterAF = ProfileInt("Options", "Filter AF", 0) != 0;
+    m_bFilter50Hz = ProfileInt("Options", "Filter 50 Hz", 0) != 0;
+    m_bFilter60Hz = ProfileInt("Options", "Filter 60 Hz", 0) != 0;
+    SetNotchFilter(m_bFilter50Hz ? 50 : (m_bFilter60Hz ? 60 : 0));
+    SetArtifactFilter(m_bFilterAF ? 1 : 0);
+
+    m_nColorScheme = ProfileInt("Options", "Color Scheme", 0);
+
+    m_nBaseSamples = 2000;
+    m_nGridColumnsCm = 40;
+    auto [cx, cy] = FullScreenClientSize();
+    double aspect = cy > 0 ? double(cx) / double(cy) : 0.0;
+    if (aspect > 1.4)
+    {
+        m_nGridRowsCm = 20;
+        m_nBaseAmplitude = 2000;
+    }
+    else
+    {
+        m_nGridRowsCm = 30;
+        m_nBaseAmplitude = 3000;
+    }
+    m_nSavedGridRowsCm = m_nGridRowsCm;
+    m_nSavedBaseAmplitude = m_nBaseAmplitude;
+
+    m_dHeartRate = 0.0;
+    m_bBatteryOk = 1;
+    m_nEcgMode = ProfileInt(m_pszSection, "ECG Mode", 3);
+    m_traceLabels = {"aVL", "I", "aVR", "II", "aVF", "III"};
+    m_modeNames = {"Single Lead", "Einthoven", "Goldberger I", "Goldberger", "Foetus Mode", "Heart Rate"};
+    m_bHeartRateView = false;
+    SetEcgMode(m_nEcgMode);
+
+    m_nGainStep = 2;
+    m_gainCaptions = {"2.5 mm/mV", "5 mm/mV", "10 mm/mV", "20 mm/mV", "30 mm/mV", "40 mm/mV"};
+    SetGain(2);
+    m_nFeedStep = 5;
+    m_feedCaptions = {"0.5 mm/s", "2.5 mm/s", "5 mm/s", "10 mm/s", "25 mm/s", "50 mm/s", "100 mm/s", "200 mm/s"};
+    SetPaperFeed(5);
+    m_nOverviewGainStep = ProfileInt(m_pszSection, "Overview Amplification", 0);
+    m_nOverviewFeedStep = ProfileInt(m_pszSection, "Overview Paper Feed", 3);
+    SetOverviewPaperFeed(m_nOverviewFeedStep);
+    SetOverviewGain(m_nOverviewGainStep);
+    m_nHrFeedStep = ProfileInt(m_pszSection, "Paper Feed HR", 2);
+    m_hrFeedCaptions = {"0.25 cm/min", "0.5 cm/min", "1 cm/min", "1.5 cm/min",
+                        "2 cm/min",    "2.5 cm/min", "3 cm/min", "3.5 cm/min"};
+
+    bool german = app.m_nLanguage == 1;
+    m_statusCaptions = {m_strDeviceName, german ? "Wochentag | Datum | Uhrzeit" : "Weekday | Date | Time"};
+
+    for (int i = 0; i < kTraceCount; ++i)
+        m_traces[size_t(i)]->Reset(m_nSamplesPerScreen, m_nAmplitudeUnits);
+    ResetTraces();
+    SetTraceCount(m_nTraceCount);
+
+    ResetFrameDecoder();
+    m_fecg.Reset();
+    m_nHrGridRowsCm = 25;
+
+    RegisterCommands();
+}
+
+CEcgView::~CEcgView()
+{
+    if (m_bRecording)
+    {
+        m_ecgFile.FinishCreate();
+        WriteEcgSize(m_ecgPath, m_ecgId);
+        m_bRecording = false;
+    }
+    if (m_bMonitoring)
+    {
+        DisconnectDevice();
+        m_bMonitoring = false;
+    }
+    if (m_bEcgOpen)
+    {
+        m_ecgFile.Close();
+        m_bEcgOpen = false;
+        EmptyBookmarks();
+        m_bPlayForward = m_bPlayBackward = false;
+        if (m_nPlaybackTimer != -1)
+            KillTimer(kPlaybackTimer);
+    }
+    if (m_bResultFileOpen)
+        m_resultFile.Close();
+    if (m_nMonitorTimer != -1)
+        KillTimer(kMonitorTimer);
+    // A tone sequence of this device ends after its current tone.
+    AcousticBeat::Stop(m_nDevice);
+}
+
+void CEcgView::Invalidate(bool) { ++m_nInvalidates; }
+
+void CEcgView::Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+void CEcgView::EmptyBookmarks() { m_reportInfo.bookmarks.clear(); }
+
+void CEcgView::RegisterCommands()
+{
+    OnCommand(32773, [this] { OnMonitorEcg(); });
+    OnUpdateCommand(32773, [this](ui::CCmdUI* c) { OnUpdateMonitorEcg(c); });
+    OnCommand(32776, [this] { OnRecordEcg(); });
+    OnUpdateCommand(32776, [this](ui::CCmdUI* c) { OnUpdateRecordEcg(c); });
+    OnCommand(32817, [this] { OnSystemInfo(); });
+    OnUpdateCommand(32817, [this](ui::CCmdUI* c) { c->Enable(m_bMonitoring && !m_bRecording); });
+    OnCommand(32874, [this] { OnAcousticHeartBeat(); });
+    OnUpdateCommand(32874, [this](ui::CCmdUI* c) { OnUpdateAcousticHeartBeat(c); });
+}

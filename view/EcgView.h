@@ -1,0 +1,386 @@
+// The ECG view: everything of one device or one shown recording, and its live acquisition.
+#pragma once
+
+#include "dsp/DSP_ChannelFilter.h"
+#include "dsp/DSP_FECG.h"
+#include "dsp/DSP_FilterBank.h"
+#include "dsp/DSP_HighPass.h"
+#include "dsp/DSP_LowPass.h"
+#include "dsp/DSP_PulseRate.h"
+#include "dsp/DSP_SmallSections.h"
+#include "platform/DateTime.h"
+#include "platform/ui/Frame.h"
+#include "recording/DeviceStreamClient.h"
+#include "recording/EcgFormat.h"
+#include "recording/Fclass.h"
+#include "recording/ResultFile.h"
+#include "recording/SerialDeviceLink.h"
+#include "recording/Tserie.h"
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A marked sample of a shown recording; the bookmarks become the strips of the PDF report.
+struct Bookmark
+{
+    int sample = 0;
+    mv::DateTime time;
+};
+
+// The block handed to the report writer: a date text, five time entries and the bookmarks.
+struct ReportInfo
+{
+    std::string date;
+    std::array<std::time_t, 5> times{};
+    std::vector<Bookmark> bookmarks;
+};
+
+// A scroll bar of the view as the model keeps it; the window applies it.
+struct ViewScrollBar
+{
+    int id = 0;
+    bool enabled = false;
+    int minimum = 0;
+    int maximum = 0;
+    int page = 0;
+    int position = 0;
+};
+
+// Rectangles in device pixels.
+struct ViewRect
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+class CEcgAppState;
+
+class CEcgView : public ui::CView
+{
+public:
+    // Trace indices.
+    enum Trace : int
+    {
+        kLeadI,
+        kLeadII,
+        kLeadIII,
+        kAvr,
+        kAvl,
+        kAvf,
+        kHeartRate,
+        kSpeed,
+        kGps,
+        kTraceCount
+    };
+
+    static constexpr unsigned kMonitorTimer = 1;
+    static constexpr unsigned kPlaybackTimer = 2;
+    static constexpr double kDisplayScale = 100.0 / (381.74 / 2.0);
+
+    CEcgView();
+    ~CEcgView() override;
+
+    // ---- Timers and window ----
+    void OnTimer(unsigned id) override;
+    bool IsMonitoring() const override { return m_bMonitoring; }
+    bool IsRecording() const override { return m_bRecording; }
+    // Asks the window to repaint; the window counts the requests in tests.
+    virtual void Invalidate(bool erase = true);
+    int InvalidateCount() const { return m_nInvalidates; }
+
+    // Wall clock of recordings and the steady clock of their time limit; tests replace both.
+    virtual std::time_t WallNow() const { return std::time(nullptr); }
+    virtual std::chrono::steady_clock::time_point SteadyNow() const { return std::chrono::steady_clock::now(); }
+    // Size of a maximised window's client area, which decides the paper height; the window side
+    // sets the provider, the default is a wide screen.
+    static void SetScreenSizeProvider(std::function<std::pair<int, int>()> provider);
+    static std::pair<int, int> FullScreenClientSize();
+    // Pauses the GUI thread (after finishing a file, between System Info questions).
+    virtual void Pause(int milliseconds);
+
+    // ---- Display model ----
+    void SetPaperFeed(int step);
+    void SetGain(int step);
+    void SetOverviewPaperFeed(int step);
+    void SetOverviewGain(int step);
+    void SetHeartRatePaperFeed(int step);
+    void SetHeartRateGain();
+    void SetTraceCount(int count);
+    int GetTraceCount() const { return m_nTraceCount; }
+    void SetEcgMode(int mode);
+    void SetNotchFilter(int hz);
+    void SetArtifactFilter(int on);
+    int OverviewSampleAt(int x, int y, bool printing);
+    int SampleAtX(int x);
+    // The trace shown in layout row r.
+    int TraceOfRow(int row) const;
+
+    // ---- Paging of a shown recording ----
+    void LoadPage(int page, int offset);
+    void ShowPage(int page, int offset);
+    void ShowSample(int sample);
+    void ShowOverviewPage(int row);
+    void UpdatePageScrollBar(int pos);
+    void UpdateOverviewScrollBar(int row);
+    int GetPagePosition(bool printing) const;
+    int GetOverviewPosition(bool printing) const;
+    void ResetTraces();
+    void CloseEcg();
+    void ShowFileError(int code);
+    void AddSample(int trace, double value, int flag);
+
+    // ---- Device link ----
+    bool ConnectDevice(const std::string& host, const std::string& port, int serialPort);
+    int DisconnectDevice();
+    void SetDeviceRange(int range);
+    void ApplyTraceCount(int count);
+    void ResendDeviceMode();
+    void ResetFrameDecoder();
+    int ReadDeviceText(char* destination);
+    void ProcessDeviceData();
+    std::string GetDeviceLabel(int device) const;
+
+    // ---- Monitoring, recording, System Info ----
+    void OnMonitorEcg();
+    void OnUpdateMonitorEcg(ui::CCmdUI* cmdUI);
+    void OnRecordEcg();
+    void OnPlaybackTimer();
+    void OnUpdateRecordEcg(ui::CCmdUI* cmdUI);
+    void OnSystemInfo();
+    void StartMonitorTimer();
+    void StopMonitorTimer();
+    // The three answers System Info shows; filled by OnSystemInfo before the dialog runs.
+    struct SystemInfoAnswers
+    {
+        std::string serialNumber;
+        std::string firmware;
+        std::string battery;
+    };
+    // Shows the System Info dialog; the window side replaces it.
+    virtual void ShowSystemInfo(const SystemInfoAnswers& answers);
+
+    // ---- Heart beat and alarm tones ----
+    void CheckHeartRateAlarm(int rate, bool noSignal);
+    void OnAcousticHeartBeat();
+    void OnUpdateAcousticHeartBeat(ui::CCmdUI* cmdUI);
+
+    // ---- Repository records ----
+    int GetPatient(int patientId);
+    int GetEcgRecord(int ecgId);
+    void MakeEcgFileName(int patientId, int ecgId);
+    int WriteEcgSize(const std::string& path, int ecgId);
+    void EmptyBookmarks();
+
+    // ---- 1. Device and registry section ----
+    int m_nDevice = 0;
+    const char* m_pszSection = "Options";
+    int m_nSerialInterface = 1;
+    int m_nServerDevice = 0;
+    std::string m_strDeviceName;
+    int m_nConvergence = 1;
+
+    // ---- 2. Alarm and averaging ----
+    int m_nLowerFrequency = 50;
+    int m_nUpperFrequency = 130;
+    bool m_bHeartRateCheck = false;
+    bool m_bHeartRateCheckLow = false;
+    int m_nHrAveraging = 1;
+    int m_nSpeedAveraging = 1;
+    int m_nHrZone[4] = {90, 120, 150, 180};
+
+    // ---- 3. State flags ----
+    bool m_bMonitoring = false;
+    bool m_bRecording = false;
+    bool m_bEcgOpen = false;
+    bool m_bResultFileOpen = false;
+    bool m_bOverview = false;
+    bool m_bHeartRateView = false;
+    bool m_bFoetusMode = false;
+    bool m_bActive = false;
+    bool m_bLargeHeartRate = false;
+    bool m_bShowRMarks = false;
+    bool m_bShowComments = false;
+    bool m_bShowGps = false;
+    bool m_bGrid = true;
+    bool m_bAcousticBeat = false;
+    bool m_bPlayForward = false;
+    bool m_bPlayBackward = false;
+    bool m_bConnected = false;
+    int m_bBatteryOk = 1;
+    bool m_bCutEnable = false;
+    bool m_bSelecting = false;
+
+    // ---- 4. Recording identity ----
+    std::string m_ecgPath;
+    std::string m_resultPath;
+    int m_ecgId = -1;
+    int m_nLastRecordedId = -1;
+    mv::DateTime m_ecgDate;
+    int m_patientId = 1;
+    std::string m_strDcmPatientId;
+    std::string m_strPatientTexts[11];
+    std::string m_strDicomPatientName, m_strDicomPatientNumber, m_strDicomBirthDate, m_strDicomPatientId;
+    mv::DateTime m_dicomStudyDate;
+    PatientInfo m_patientInfo;
+    ReportInfo m_reportInfo;
+
+    // ---- 6. Timers ----
+    int m_nMonitorTimer = -1;
+    int m_nPlaybackTimer = -1;
+
+    // ---- 7. Recording clock ----
+    std::time_t m_recordStart = 0;
+    std::time_t m_currentTime = 0;
+    std::chrono::steady_clock::time_point m_recordStartSteady;
+    int m_nElapsedSeconds = 0;
+
+    // ---- 8. Display state ----
+    int m_nEcgMode = 3;
+    int m_nModeTraceCount = 6;
+    std::vector<std::string> m_traceLabels;
+    int m_nGainStep = 2;
+    int m_nFeedStep = 5;
+    int m_nOverviewGainStep = 0;
+    int m_nOverviewFeedStep = 3;
+    int m_nHrFeedStep = 2;
+    int m_nOverviewLead = 1;
+    int m_nColorScheme = 0;
+    bool m_bCabreraOrder = false;
+    bool m_bFilterAF = false;
+    bool m_bFilter50Hz = false;
+    bool m_bFilter60Hz = false;
+
+    // ---- 9. Layout model ----
+    int m_nBaseSamples = 2000;
+    int m_nBaseAmplitude = 2000;
+    int m_nGridColumnsCm = 40;
+    int m_nGridRowsCm = 20;
+    int m_nHrGridRowsCm = 25;
+    int m_nSavedBaseAmplitude = 2000;
+    int m_nSavedGridRowsCm = 20;
+    int m_nSamplesPerScreen = 4000;
+    int m_nAmplitudeUnits = 2000;
+    int m_nOverviewSamples = 20000;
+    int m_nOverviewAmplitude = 8000;
+    int m_nTraceCount = 6;
+    int m_nPageStart = 0;
+    int m_nPageOffset = 0;
+    int m_nSavedHrOffset = 0;
+    int m_nZoomAnchorX = -1;
+    ViewRect m_rcTraces;
+    ViewRect m_rcClient;
+    int m_nSavedPosition = 1;
+    int m_nPrintPage = 1;
+    bool m_bPrinting = false;
+    int m_nRrInterval = 0;
+    int m_savedPagePositions[4] = {0, 0, 0, 0};
+    int m_nLastPageFirst = -1;
+    int m_nLastPageLast = -1;
+
+    // ---- 10. Cursors ----
+    int m_xCursor[2] = {-100, -100};
+    int m_yCursor[2] = {-100, -100};
+
+    // ---- 11. Header texts ----
+    std::vector<std::string> m_modeNames;
+    std::vector<std::string> m_gainCaptions;
+    std::vector<std::string> m_feedCaptions;
+    std::vector<std::string> m_hrFeedCaptions;
+    std::vector<std::string> m_statusCaptions;
+
+    // ---- 14. Scroll bars ----
+    ViewScrollBar m_hScrollBar{101};
+    ViewScrollBar m_vScrollBar{102};
+
+    // ---- 15. Files ----
+    Fclass m_ecgFile;
+    CResultFile m_resultFile;
+
+    // ---- 16. Device links and decoder ----
+    DeviceStreamClient m_streamClient;
+    SerialDeviceLink m_serialLink;
+    bool m_bPending = false;
+    int m_nRequestedRange = 2;
+    int m_nRange = 0;
+    int m_nRangeMismatch = 0;
+    double m_rangeFactors[5] = {1.0, 1.6, 1.25, 0.8, 0.421053};
+    int m_nCh1Words = 0, m_nCh2Words = 0, m_nTextWords = 0;
+    int m_nOrderErrors = 0;
+    int m_nLastCounter = -1;
+    int m_nStatusIndex = 0;
+    bool m_bStatusFrame = false;
+    int m_nLastWordType = -1;
+    bool m_bLowBattery = false;
+    int m_nLowBatteryScore = 0;
+    bool m_bButtonHeld = false;
+    int m_nButtonFrames = 0;
+    int m_nTraceMarker = 0;
+    int m_nIdlePolls = 0;
+    bool m_bNoUsableSignal = false;
+    double m_dChannel[3] = {0, 0, 0};
+    double m_dRecordValue[3] = {0, 0, 0};
+    double m_dLeadII = 0, m_dLeadI = 0, m_dLeadIII = 0;
+    double m_dPeak = 0;
+    int m_nSamplesSinceBeat = 0;
+    long long m_nSampleCounter = 0;
+    double m_dHeartRate = 0;
+    int m_nDeviceTextLength = 0;
+    char m_deviceText[256] = {};
+    int m_statusWords[13] = {};
+    int m_nSpeedValue = 0;  // low 11 bits of status word 10
+    int m_nGpsValue = 0;    // doubled status word 9 when word 10 arrived
+    int m_nTraceSpeed = -1; // values for traces 7 and 8 within one read pass, -1 none
+    int m_nTraceGps = -1;
+    bool m_bEvent[4] = {false, false, false, false};
+    long long m_nRecordsWritten = 0;
+    bool m_bRecordWriteFailed = false;
+
+    // ---- 17. Filters ----
+    DSP_PulseRate m_pulseRate;
+    DSP_FilterBank m_bankCh1, m_bankCh2, m_bankCh3, m_bankHr;
+    DSP_ChannelFilter m_filterII, m_filterI, m_filterIII;
+    DSP_Difference m_difference[2];
+    DSP_LowPass35Hz m_lowPass35[2];
+    DSP_HighPass0p8Hz m_highPass0p8;
+    DSP_Mean4 m_mean4;
+    DSP_FECG m_fecg;
+
+    // ---- 18. Traces ----
+    std::vector<std::unique_ptr<Tserie>> m_traces;
+
+    // ---- 22. Service strings ----
+    std::string m_strServiceUrl;
+    std::string m_strDataFolder;
+    std::string m_strServiceUser;
+    std::string m_strServicePassword;
+    std::string m_strSerialNumber;
+    std::string m_strAccessionNo;
+    int m_nRecTimeLimit = 0;
+
+protected:
+    int m_nInvalidates = 0;
+
+private:
+    CEcgAppState& App() const;
+    int ProfileInt(const char* section, const char* entry, int def) const;
+    std::string ProfileString(const char* section, const char* entry, const std::string& def) const;
+    void RegisterCommands();
+    void ClearShownRecording();
+    bool StartRecording();
+    void StopRecording();
+    void OpenLastRecording();
+    void FlushRecords(EcgRecord* buffer, int& fill);
+    void AppendRecord(EcgRecord* buffer, int& fill, const EcgRecord& record);
+    void OnChannel1Word(int subtype, int value, double sample, double k, EcgRecord* buffer, int& fill);
+    void OnChannel2Word(double sample, double k);
+    void OnAuxiliaryWord(int subtype, int value);
+    void OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill);
+    void SendDeviceByte(uint8_t byte);
+    bool RequestOrConnect();
+};

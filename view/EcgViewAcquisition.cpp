@@ -1,0 +1,598 @@
+// Live acquisition: connecting the device link, the acquisition timer, device commands, and the
+// decoding of device words into samples, heart rate, texts, status and marker records.
+#include "recording/DeviceWord.h"
+#include "view/EcgAppState.h"
+#include "view/EcgView.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+// "%d" of the number a port text starts with.
+std::string PortText(const std::string& text, int add = 0)
+{
+    return std::to_string(std::atoi(text.c_str()) + add);
+}
+
+constexpr int kRecordBuffer = 1000;
+
+} // namespace
+
+std::string CEcgView::GetDeviceLabel(int device) const
+{
+    return device >= 0 && device <= 6 ? App().m_strServerLabel[device] : std::string();
+}
+
+void CEcgView::SendDeviceByte(uint8_t byte)
+{
+    if (App().m_nComMode != 0)
+        m_streamClient.SendCommandByte(byte);
+    else
+        m_serialLink.SendByte(byte);
+}
+
+bool CEcgView::ConnectDevice(const std::string& host, const std::string& port, int serialPort)
+{
+    CEcgAppState& app = App();
+    for (double& v : m_dChannel)
+        v = 0;
+    for (double& v : m_dRecordValue)
+        v = 0;
+    m_dLeadI = m_dLeadII = m_dLeadIII = 0;
+    m_dHeartRate = 0;
+
+    bool connected = false;
+    if (app.m_nComMode != 0)
+    {
+        if (!app.m_nComByName)
+            connected = m_streamClient.ConnectStream(host, port, m_bPending);
+        else
+        {
+            std::string basePort = PortText(app.m_strServerPort);
+            std::string label = GetDeviceLabel(m_nServerDevice);
+            m_streamClient.ClearError();
+            m_bPending = true;
+            if (m_streamClient.m_nStreamPort > 0)
+                connected = m_streamClient.ConnectStream(app.m_strServerIP,
+                                                         std::to_string(m_streamClient.m_nStreamPort), m_bPending);
+            else
+                m_streamClient.m_nStreamPort =
+                    app.m_nMobileService
+                        ? m_streamClient.RequestStreamPortHttp(app.m_strServerIP, basePort, label, m_bPending)
+                        : m_streamClient.RequestStreamPort(app.m_strServerIP, basePort, label, m_bPending);
+        }
+    }
+    else
+        connected = m_serialLink.OpenPortAsync(serialPort, m_bPending);
+
+    ResetTraces();
+    ResetFrameDecoder();
+    m_bConnected = connected;
+    if (connected)
+        SetDeviceRange(m_nRequestedRange);
+    m_dPeak = 0;
+    if (m_bEcgOpen)
+    {
+        ClearShownRecording();
+        m_bPlayForward = m_bPlayBackward = false;
+        if (m_nPlaybackTimer != -1)
+        {
+            KillTimer(kPlaybackTimer);
+            m_nPlaybackTimer = -1;
+        }
+    }
+    if (connected)
+        ApplyTraceCount(m_nTraceCount);
+    return connected;
+}
+
+int CEcgView::DisconnectDevice()
+{
+    int result;
+    if (App().m_nComMode != 0)
+        result = m_streamClient.CloseStream();
+    else
+        result = m_serialLink.Close(m_nSerialInterface - 1);
+    m_bConnected = false;
+    m_streamClient.m_nStreamPort = -1;
+    return result;
+}
+
+void CEcgView::SetDeviceRange(int range)
+{
+    if (!m_bConnected)
+        return;
+    SendDeviceByte('\\');
+    if (range >= 1 && range <= 4)
+        SendDeviceByte(uint8_t('0' + range));
+    m_nRange = range;
+    m_nRangeMismatch = 0;
+}
+
+void CEcgView::ApplyTraceCount(int count)
+{
+    if (m_bConnected)
+    {
+        SendDeviceByte('\\');
+        SendDeviceByte('A');
+    }
+    ResetTraces();
+    SetTraceCount(count);
+}
+
+void CEcgView::ResendDeviceMode()
+{
+    SetDeviceRange(m_nRange);
+    if (m_bConnected)
+    {
+        SendDeviceByte('\\');
+        SendDeviceByte(m_nTraceCount > 2 ? 'E' : 'A');
+    }
+}
+
+void CEcgView::ResetFrameDecoder()
+{
+    m_bLowBattery = false;
+    m_nLowBatteryScore = 0;
+    m_bButtonHeld = false;
+    m_nButtonFrames = 0;
+    m_nCh1Words = m_nCh2Words = m_nTextWords = 0;
+    m_nOrderErrors = 0;
+    m_nLastCounter = -1;
+    m_nLastWordType = -1;
+    m_nTraceMarker = 0;
+}
+
+int CEcgView::ReadDeviceText(char* destination)
+{
+    int n = m_nDeviceTextLength >= 255 ? 0 : m_nDeviceTextLength;
+    int i = 0;
+    for (; i < n && m_deviceText[i] != '\r' && m_deviceText[i] != '\0'; ++i)
+        destination[i] = m_deviceText[i];
+    destination[i] = '\0';
+    m_nDeviceTextLength = 0;
+    return n;
+}
+
+bool CEcgView::RequestOrConnect()
+{
+    CEcgAppState& app = App();
+    if (!app.m_nComByName)
+    {
+        m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP, PortText(app.m_strServerPort, m_nServerDevice),
+                                                    m_bPending);
+        return m_bConnected;
+    }
+    std::string label = GetDeviceLabel(m_nServerDevice);
+    std::string basePort = PortText(app.m_strServerPort);
+    if (m_streamClient.m_nStreamPort < 1)
+    {
+        m_streamClient.m_nStreamPort =
+            app.m_nMobileService ? m_streamClient.RequestStreamPortHttp(app.m_strServerIP, basePort, label, m_bPending)
+                                 : m_streamClient.RequestStreamPort(app.m_strServerIP, basePort, label, m_bPending);
+        return false;
+    }
+    m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP, std::to_string(m_streamClient.m_nStreamPort),
+                                                m_bPending);
+    return m_bConnected;
+}
+
+void CEcgView::OnTimer(unsigned id)
+{
+    if (id == kPlaybackTimer)
+    {
+        OnPlaybackTimer();
+        return;
+    }
+    if (id != kMonitorTimer)
+        return;
+
+    // The time limit runs on the tick's own clock, so an unpainted view stops in time as well.
+    if (m_bRecording)
+    {
+        m_currentTime = WallNow();
+        auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(SteadyNow() - m_recordStartSteady).count();
+        m_nElapsedSeconds = int(elapsed);
+        if ((m_nRecTimeLimit == 0 && elapsed >= 30) || (m_nRecTimeLimit != 0 && elapsed >= 60))
+            OnRecordEcg();
+    }
+
+    if (App().m_nComMode == 0)
+    {
+        if (!m_bPending || m_bConnected)
+        {
+            if (m_serialLink.CheckCarrier())
+                m_bConnected = true;
+            else
+            {
+                DisconnectDevice();
+                m_bPending = false;
+                m_bConnected = m_serialLink.OpenPortAsync(m_nSerialInterface - 1, m_bPending);
+                if (m_bConnected)
+                {
+                    SetDeviceRange(m_nRequestedRange);
+                    ApplyTraceCount(m_nTraceCount);
+                }
+            }
+            ProcessDeviceData();
+            Invalidate(true);
+        }
+        else
+        {
+            m_bConnected = m_serialLink.OpenPortAsync(m_nSerialInterface - 1, m_bPending);
+            if (m_bConnected)
+            {
+                SetDeviceRange(m_nRequestedRange);
+                ApplyTraceCount(m_nTraceCount);
+            }
+        }
+        return;
+    }
+
+    if (!m_bPending || m_bConnected)
+    {
+        if (m_streamClient.HasError())
+        {
+            DisconnectDevice();
+            m_bPending = false;
+            if (RequestOrConnect())
+            {
+                SetDeviceRange(m_nRequestedRange);
+                ApplyTraceCount(m_nTraceCount);
+            }
+        }
+        if (m_bConnected)
+        {
+            ProcessDeviceData();
+            Invalidate(true);
+        }
+    }
+    else if (RequestOrConnect())
+    {
+        SetDeviceRange(m_nRequestedRange);
+        ApplyTraceCount(m_nTraceCount);
+    }
+}
+
+void CEcgView::AppendRecord(EcgRecord* buffer, int& fill, const EcgRecord& record)
+{
+    buffer[fill++] = record;
+    if (fill == kRecordBuffer)
+        FlushRecords(buffer, fill);
+}
+
+void CEcgView::FlushRecords(EcgRecord* buffer, int& fill)
+{
+    if (fill > 0 && m_ecgFile.IsCreating())
+    {
+        if (!m_ecgFile.AppendRecords(buffer, size_t(fill)))
+            m_bRecordWriteFailed = true;
+        else
+            m_nRecordsWritten += fill;
+    }
+    fill = 0;
+}
+
+void CEcgView::ProcessDeviceData()
+{
+    const bool tcp = App().m_nComMode != 0;
+    auto read = [&](bool& got) -> uint16_t {
+        uint16_t w = tcp ? m_streamClient.ReadDeviceWord(got) : m_serialLink.ReadDeviceWord(got);
+        if (!got)
+            ++m_nIdlePolls;
+        return w;
+    };
+
+    EcgRecord buffer[kRecordBuffer];
+    int fill = 0;
+    m_statusWords[9] = -1;
+    m_nTraceSpeed = -1;
+    m_nTraceGps = -1;
+    bool got = false;
+    uint16_t word = read(got);
+    // A range index outside the table never indexes it.
+    const double k = (m_nRange >= 0 && m_nRange < 5) ? m_rangeFactors[m_nRange] : 1.0;
+    CheckHeartRateAlarm(-1, m_nIdlePolls > 150);
+
+    while (got)
+    {
+        DeviceWord w(word);
+        const int subtype = w.Subtype();
+        const int value = w.Value();
+        const double sample = value / 2.0;
+        if (subtype == 1 && (w.Type() == 0 || w.Type() == 1))
+            m_bLowBattery = true;
+        switch (w.Type())
+        {
+        case 0: OnChannel1Word(subtype, value, sample, k, buffer, fill); break;
+        case 1: OnChannel2Word(sample, k); break;
+        case 2: OnAuxiliaryWord(subtype, value); break;
+        default: OnFrameEnd(subtype, value, buffer, fill); break;
+        }
+        word = read(got);
+    }
+    FlushRecords(buffer, fill);
+}
+
+void CEcgView::OnChannel1Word(int subtype, int value, double sample, double k, EcgRecord* buffer, int& fill)
+{
+    if (m_nLastWordType != -1 && m_nLastWordType != 1)
+        ++m_nOrderErrors;
+    m_nLastWordType = 0;
+    ++m_nCh1Words;
+    m_dChannel[0] = sample;
+
+    double x = m_bankCh1.Step(m_dChannel[0]);
+    m_dLeadII = m_filterII.Step(-x) * k;
+    m_dRecordValue[0] = -x * k;
+    if (subtype == 2 || subtype == 3)
+        m_bButtonHeld = true;
+
+    // Live heart rate: R peaks on the first difference of the low-passed raw channel.
+    double y = m_bankHr.Step(double(value));
+    double z = m_lowPass35[0].Step(-y);
+    double d = m_difference[0].Step(z * k) * 10.0;
+    double a = std::fabs(d);
+    if (a > m_dPeak)
+        m_dPeak = a;
+    if (m_nSamplesSinceBeat < 2000)
+    {
+        if (a > std::fabs(0.75 * m_dPeak) && m_nSamplesSinceBeat >= 120)
+        {
+            double rate = 60.0 / (m_nSamplesSinceBeat * 0.002);
+            m_nSamplesSinceBeat = 0;
+            m_bNoUsableSignal = m_dPeak < 180;
+            if (!m_bNoUsableSignal)
+                m_dHeartRate = rate;
+            else
+                rate = 0;
+            m_dPeak = 0;
+            if (m_nIdlePolls < 151)
+                CheckHeartRateAlarm(int(rate), m_bNoUsableSignal);
+            else
+                CheckHeartRateAlarm(-1, true);
+        }
+    }
+    else
+    {
+        m_dPeak = 0;
+        m_nSamplesSinceBeat = 0;
+        m_dHeartRate = 0;
+    }
+
+    if (m_nEcgMode == 4)
+    {
+        m_fecg.Step(&m_dRecordValue[0], &m_dRecordValue[1], &m_dRecordValue[2]);
+        m_bFoetusMode = true;
+    }
+
+    const double i1 = m_dLeadI, ii = m_dLeadII;
+    AddSample(kLeadI, i1, 0);
+    AddSample(kLeadII, ii, m_nTraceMarker);
+    AddSample(kLeadIII, m_dLeadIII, 0);
+    AddSample(kAvr, -(ii + i1) / 2, 0);
+    AddSample(kAvl, i1 - ii / 2, 0);
+    AddSample(kAvf, ii - i1 / 2, 0);
+    AddSample(kSpeed, m_nTraceSpeed, 0);
+    AddSample(kGps, m_nTraceGps, 0);
+    m_nTraceSpeed = -1;
+    m_nTraceGps = -1;
+
+    ++m_nSamplesSinceBeat;
+    m_nTraceMarker = 0;
+
+    if (m_bRecording)
+    {
+        EcgRecord r;
+        r.SetChannel(0, float(m_dRecordValue[0]));
+        r.SetChannel(1, float(m_dRecordValue[1]));
+        r.SetChannel(2, float(m_dRecordValue[2]));
+        AppendRecord(buffer, fill, r);
+    }
+    ++m_nSampleCounter;
+}
+
+void CEcgView::OnChannel2Word(double sample, double k)
+{
+    if (m_nLastWordType != -1 && m_nLastWordType != 0)
+        ++m_nOrderErrors;
+    m_nLastWordType = 1;
+    ++m_nCh2Words;
+    m_dChannel[1] = sample;
+    m_dChannel[2] = -m_dChannel[0] - m_dChannel[1];
+
+    double y = m_bankCh2.Step(m_dChannel[1]);
+    m_dLeadI = m_filterI.Step(y) * k;
+    m_dRecordValue[1] = y * k;
+    double w = m_bankCh3.Step(m_dChannel[2]);
+    m_dLeadIII = m_filterIII.Step(w) * k;
+    m_dRecordValue[2] = w * k;
+}
+
+void CEcgView::OnAuxiliaryWord(int subtype, int value)
+{
+    if (subtype == 0)
+    {
+        ++m_nTextWords;
+        if (m_nDeviceTextLength < 254 && value <= 255)
+            m_deviceText[m_nDeviceTextLength++] = char(value);
+        return;
+    }
+    if (subtype != 3 || !App().m_nMobileService)
+        return;
+    int index = m_nStatusIndex++;
+    if (index <= 8)
+    {
+        if (index == 2 && m_statusWords[0] != 0)
+            m_statusWords[12] = value;
+        else
+            m_statusWords[index] = value;
+    }
+    else if (index == 9)
+        m_statusWords[9] = value * 2;
+    else if (index == 10)
+    {
+        m_nSpeedValue = value & 0x7FF;
+        m_nGpsValue = m_statusWords[9];
+        m_statusWords[11] = value;
+    }
+    else if (index == 11)
+        m_statusWords[11] = value;
+    else if (index == 12)
+        m_statusWords[12] = value;
+}
+
+void CEcgView::OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill)
+{
+    bool faulty = false;
+    m_nIdlePolls = 0;
+    int w = 0;
+    int p = 0;
+    const bool statusFrame = m_nStatusIndex == DeviceFrame::kStatusFrameWords && m_statusWords[0] == 0 &&
+                             m_statusWords[12] == DeviceFrame::kEndMark;
+    const bool eventFrame = m_nStatusIndex == DeviceFrame::kEventFrameWords && m_statusWords[0] == 1 &&
+                            m_statusWords[1] >= 1 && m_statusWords[1] <= 4 &&
+                            m_statusWords[12] == DeviceFrame::kEndMark;
+    if (statusFrame)
+    {
+        m_nLastCounter = m_nLastCounter == 0 ? 4095 : m_nLastCounter - 1;
+        m_bStatusFrame = true;
+    }
+    else if (eventFrame)
+    {
+        m_nLastCounter = m_nLastCounter == 0 ? 4095 : m_nLastCounter - 1;
+        int e = m_statusWords[1];
+        if (e >= 1 && e <= 4)
+            m_bEvent[e - 1] = true;
+    }
+    else
+    {
+        int sum = m_nCh1Words + m_nCh2Words + m_nTextWords;
+        if (sum != 63 || std::abs(m_nCh1Words - m_nCh2Words) != 1)
+        {
+            faulty = true;
+            w = sum;
+        }
+    }
+    if (m_nLastCounter != -1 && counter != (m_nLastCounter + 1) % 4096)
+    {
+        faulty = true;
+        p = m_nLastCounter;
+    }
+
+    if (m_bRecording)
+    {
+        auto marker = [&](int16_t code, int32_t a, int32_t b, int32_t c, uint16_t value) {
+            EcgRecord r;
+            r.SetChannelInt(0, a);
+            r.SetChannelInt(1, b);
+            r.SetChannelInt(2, c);
+            r.code = code;
+            r.value = value;
+            AppendRecord(buffer, fill, r);
+        };
+        if (m_nOrderErrors >= 1)
+        {
+            m_bStatusFrame = false;
+            faulty = true;
+            marker(ecg::CODE_ORDER_ERROR, w, p, counter, uint16_t(m_nOrderErrors));
+        }
+        else if (faulty)
+        {
+            marker(ecg::CODE_PACKET_ERROR, w, p, counter, 0);
+            m_bStatusFrame = false;
+        }
+        else
+        {
+            if (m_bLowBattery)
+                marker(ecg::CODE_LOW_BATTERY, 0, 0, counter, 0);
+            if (m_bStatusFrame)
+                marker(ecg::CODE_STATUS, int32_t(uint16_t(m_statusWords[11])), 0, int32_t(uint16_t(m_nGpsValue)),
+                       uint16_t(m_nSpeedValue));
+            else
+                for (int e = 0; e < 4; ++e)
+                    if (m_bEvent[e])
+                    {
+                        marker(int16_t(ecg::CODE_EVENT_1 - e), 0, 0, 0, 0);
+                        break;
+                    }
+        }
+    }
+    else if (m_nOrderErrors >= 1)
+    {
+        m_bStatusFrame = false;
+        faulty = true;
+    }
+    else if (faulty)
+        m_bStatusFrame = false;
+
+    if (!faulty)
+    {
+        if (m_bStatusFrame)
+        {
+            m_nTraceMarker = 155;
+            m_nTraceSpeed = uint16_t(m_nSpeedValue);
+            m_nTraceGps = uint16_t(m_nGpsValue);
+        }
+        else
+            for (int e = 0; e < 4; ++e)
+                if (m_bEvent[e])
+                {
+                    m_nTraceMarker = 154 - e;
+                    break;
+                }
+        if (m_nRange != subtype + 1 && ++m_nRangeMismatch > 5)
+            ResendDeviceMode();
+    }
+    else
+    {
+        m_bLowBattery = false;
+        m_bButtonHeld = false;
+        m_nTraceMarker = 1;
+        m_nRangeMismatch = 0;
+        m_bStatusFrame = false;
+        for (bool& e : m_bEvent)
+            e = false;
+    }
+
+    if (m_bLowBattery)
+    {
+        m_bLowBattery = false;
+        m_nLowBatteryScore = std::min(m_nLowBatteryScore + 125, 250);
+    }
+    else if (!faulty && m_nLowBatteryScore > 0)
+        --m_nLowBatteryScore;
+    m_bBatteryOk = m_nLowBatteryScore < 131 ? 1 : 0;
+
+    if (m_bButtonHeld)
+    {
+        m_bButtonHeld = false;
+        m_nButtonFrames = std::min(m_nButtonFrames + 1, 5);
+    }
+    else
+        m_nButtonFrames = 0;
+
+    m_nCh1Words = m_nCh2Words = m_nTextWords = 0;
+    m_nStatusIndex = 0;
+    m_nOrderErrors = 0;
+    m_nLastCounter = counter;
+    if (faulty)
+        m_nIdlePolls = 500;
+    for (bool& e : m_bEvent)
+        e = false;
+    m_bStatusFrame = false;
+
+    if (m_nButtonFrames > 3)
+    {
+        m_nButtonFrames = 0;
+        if (!m_bRecording)
+        {
+            // Records already buffered belong to no file: the new recording starts clean.
+            fill = 0;
+            OnRecordEcg();
+        }
+    }
+}

@@ -1,0 +1,305 @@
+// Monitor ECG, Record ECG and System Info: starting and stopping the device, recordings into the
+// repository, and the device's own answers.
+#include "platform/Dao.h"
+#include "platform/LogFile.h"
+#include "platform/ui/MessageBox.h"
+#include "view/AcousticBeat.h"
+#include "view/EcgAppState.h"
+#include "view/EcgView.h"
+#include "view/RepositoryFiles.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+using mv::dao::Database;
+using mv::dao::DbException;
+
+void CEcgView::StartMonitorTimer()
+{
+    SetTimer(kMonitorTimer, 50);
+    m_nMonitorTimer = int(kMonitorTimer);
+    if (!App().m_bMultiView && m_statusCaptions.size() > 1)
+        m_statusCaptions[1] = App().m_nLanguage == 1 ? "Aufnahmezeit" : "Recording Time";
+}
+
+void CEcgView::StopMonitorTimer()
+{
+    KillTimer(kMonitorTimer);
+    m_nMonitorTimer = -1;
+    if (!App().m_bMultiView && m_statusCaptions.size() > 1)
+        m_statusCaptions[1] = App().m_nLanguage == 1 ? "Wochentag | Datum | Uhrzeit" : "Weekday | Date | Time";
+    Invalidate(true);
+}
+
+void CEcgView::OnUpdateMonitorEcg(ui::CCmdUI* cmdUI) { cmdUI->SetCheck(m_bMonitoring ? 1 : 0); }
+
+void CEcgView::OnUpdateRecordEcg(ui::CCmdUI* cmdUI) { cmdUI->SetCheck(m_bRecording ? 1 : 0); }
+
+void CEcgView::OnMonitorEcg()
+{
+    CEcgAppState& app = App();
+    m_bButtonHeld = false;
+    m_nButtonFrames = 0;
+    m_serialLink.SelectSlot(m_nDevice);
+    app.m_bStartedWithDicomFile = false;
+    m_nSampleCounter = 0;
+    AcousticBeat::Stop(m_nDevice);
+    m_nIdlePolls = 0;
+    m_bNoUsableSignal = false;
+    m_deviceText[0] = '\0';
+
+    if (!m_bMonitoring)
+    {
+        m_nLastRecordedId = -1;
+        m_bPending = false;
+        m_nPageOffset = 0;
+        m_bMonitoring = true;
+        m_ecgId = -1;
+        m_ecgPath.clear();
+        m_resultPath.clear();
+        ClearShownRecording();
+        m_bOverview = false;
+        m_bSelecting = false;
+        if (m_bHeartRateView)
+        {
+            m_bHeartRateView = false;
+            SetPaperFeed(m_nFeedStep);
+            SetGain(m_nGainStep);
+            m_ecgFile.GetRecordingInfo().recalculated = 0;
+        }
+        m_hScrollBar.enabled = false;
+        m_vScrollBar.enabled = false;
+        SetNotchFilter(m_bFilter50Hz ? 50 : (m_bFilter60Hz ? 60 : 0));
+        SetArtifactFilter(m_bFilterAF ? 1 : 0);
+        m_fecg.Reset();
+        m_streamClient.m_nStreamPort = -1;
+        ConnectDevice(app.m_strServerIP, std::to_string(std::atoi(app.m_strServerPort.c_str()) + m_nServerDevice),
+                      m_nSerialInterface - 1);
+        StartMonitorTimer();
+        return;
+    }
+
+    if (m_bRecording)
+        OnRecordEcg();
+    DisconnectDevice();
+    m_bMonitoring = false;
+    StopMonitorTimer();
+    if (m_nLastRecordedId >= 0)
+        OpenLastRecording();
+}
+
+void CEcgView::OpenLastRecording()
+{
+    m_nLastPageFirst = m_nLastPageLast = -1;
+    m_patientId = GetPatient(m_patientId);
+    m_ecgId = GetEcgRecord(m_nLastRecordedId);
+    MakeEcgFileName(m_patientId, m_ecgId);
+    m_bOverview = false;
+    m_bSelecting = false;
+    m_bShowRMarks = false;
+    m_bShowComments = false;
+    m_hScrollBar.enabled = false;
+    m_vScrollBar.enabled = false;
+    m_nPageOffset = 0;
+    CloseEcg();
+    for (char& c : m_ecgPath)
+        if (c == '^')
+            c = '_';
+    if (m_ecgPath.empty() || !m_ecgFile.OpenForUpdate(m_ecgPath, 1))
+        return;
+    m_bEcgOpen = true;
+    EmptyBookmarks();
+    m_resultPath.clear();
+    if (m_bResultFileOpen)
+    {
+        m_resultFile.Close();
+        m_bResultFileOpen = false;
+    }
+    if (m_bHeartRateView && !m_ecgFile.GetRecordingInfo().recalculated)
+        m_bHeartRateView = false;
+    m_hScrollBar.enabled = true;
+    ShowPage(0, 0);
+    UpdateOverviewScrollBar(0);
+    for (int& p : m_savedPagePositions)
+        p = 0;
+}
+
+bool CEcgView::StartRecording()
+{
+    m_nElapsedSeconds = 0;
+    m_nLastRecordedId = -1;
+    m_bEcgOpen = false;
+    EmptyBookmarks();
+    m_resultPath.clear();
+    if (m_bResultFileOpen)
+    {
+        m_resultFile.Close();
+        m_bResultFileOpen = false;
+    }
+    m_bOverview = false;
+    m_bSelecting = false;
+    m_hScrollBar.enabled = false;
+    m_vScrollBar.enabled = false;
+    m_ecgFile.GetRecordingInfo().ecgMode = m_nEcgMode;
+
+    std::time_t now = WallNow();
+    mv::DateTime start = mv::DateTime::FromTime(now);
+    int64_t id = -1;
+    try
+    {
+        Database db = Database::Open(RepositoryFiles::DatabaseFile());
+        id = db.Insert("INSERT INTO Ecg (Patient_ID, ecg_date, ascno) VALUES (?, ?, ?)",
+                       {std::to_string(m_patientId), start.Iso(), m_strAccessionNo});
+    }
+    catch (const DbException& e)
+    {
+        mv::AppLog(1, std::string("Record ECG: ") + e.what());
+        ui::AfxMessageBox("The ECG cannot be recorded: the repository database cannot be opened.", ui::MB_OK);
+        return false;
+    }
+
+    m_recordStart = m_currentTime = now;
+    m_recordStartSteady = SteadyNow();
+    m_ecgId = int(id);
+    m_ecgDate = start;
+    for (char& c : m_strPatientTexts[0])
+        if (c == '^')
+            c = '_';
+    m_ecgPath = RepositoryFiles::RecordingPath(m_strPatientTexts[0], m_patientId, m_ecgId, start);
+    m_nRecordsWritten = 0;
+    m_bRecordWriteFailed = false;
+    if (m_ecgFile.Create(m_ecgPath) != 1)
+    {
+        // No file, so no row either: the recording does not start.
+        try
+        {
+            Database db = Database::Open(RepositoryFiles::DatabaseFile());
+            db.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {int64_t(m_ecgId)});
+        }
+        catch (const DbException& e)
+        {
+            mv::AppLog(0, std::string("Record ECG: the row of a file that could not be made stays: ") + e.what());
+        }
+        m_ecgId = -1;
+        m_ecgPath.clear();
+        return false;
+    }
+    return true;
+}
+
+void CEcgView::StopRecording()
+{
+    m_bOverview = false;
+    m_bSelecting = false;
+    m_hScrollBar.enabled = false;
+    if (!m_ecgFile.FinishCreate() || m_bRecordWriteFailed)
+    {
+        mv::AppLog(0, "Failed to write to file: " + m_ecgPath);
+        ui::AfxMessageBox("Failed to write to file!", ui::MB_OK);
+    }
+    Pause(100);
+    WriteEcgSize(m_ecgPath, m_ecgId);
+    m_nLastRecordedId = m_ecgId;
+    m_ecgId = -1;
+    m_bEcgOpen = false;
+    EmptyBookmarks();
+    m_resultPath.clear();
+    if (m_bResultFileOpen)
+    {
+        m_resultFile.Close();
+        m_bResultFileOpen = false;
+    }
+    m_ecgFile.OpenForUpdate(m_ecgPath, 1);
+    m_ecgFile.Close();
+    int records = m_ecgFile.GetRecordCount();
+    if (records < 10000)
+    {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "Warning: the length of this ECG (%d sec.) is insufficient for a diagnostic read. Please try "
+                      "again.",
+                      int(records * 0.002));
+        ui::AfxMessageBox(text, ui::MB_OK);
+    }
+}
+
+void CEcgView::OnRecordEcg()
+{
+    App().m_bStartedWithDicomFile = false;
+    m_bRecording = !m_bRecording;
+    if (!m_bMonitoring && m_bRecording)
+    {
+        OnMonitorEcg();
+        StartMonitorTimer();
+    }
+    if (m_bRecording)
+    {
+        if (!StartRecording())
+            m_bRecording = false;
+    }
+    else
+        StopRecording();
+}
+
+void CEcgView::ShowSystemInfo(const SystemInfoAnswers&) {}
+
+void CEcgView::OnSystemInfo()
+{
+    SystemInfoAnswers answers;
+    if (m_bMonitoring)
+    {
+        const bool tcp = App().m_nComMode != 0;
+        auto ask = [&](char letter) {
+            if (tcp)
+                m_streamClient.SendDeviceCommand(letter);
+            else
+                m_serialLink.SendDeviceCommand(letter);
+            Pause(380);
+            ProcessDeviceData();
+            char text[256];
+            ReadDeviceText(text);
+            return std::string(text);
+        };
+        answers.serialNumber = ask('S');
+        answers.firmware = ask('V');
+        std::string battery = ask('B').substr(0, 3);
+        if (battery.size() == 3 && std::isdigit(static_cast<unsigned char>(battery[0])) &&
+            std::isdigit(static_cast<unsigned char>(battery[1])) && std::isdigit(static_cast<unsigned char>(battery[2])))
+        {
+            char text[32];
+            std::snprintf(text, sizeof text, "%0.1f", (std::atoi(battery.c_str()) + 0.5) / 100.0);
+            answers.battery = text;
+        }
+        else
+            answers.battery = "-";
+    }
+    ShowSystemInfo(answers);
+}
+
+void CEcgView::OnPlaybackTimer()
+{
+    if (!m_bEcgOpen || m_bOverview || (!m_bPlayForward && !m_bPlayBackward))
+    {
+        m_bPlayForward = m_bPlayBackward = false;
+        KillTimer(kPlaybackTimer);
+        m_nPlaybackTimer = -1;
+        return;
+    }
+    int pos = m_hScrollBar.position;
+    int last = 2 * m_ecgFile.GetRecordCount() / m_nSamplesPerScreen - 1;
+    if (m_bPlayForward && pos + 1 < last)
+        ++pos;
+    else if (m_bPlayBackward && pos - 1 >= 0)
+        --pos;
+    else
+    {
+        m_bPlayForward = m_bPlayBackward = false;
+        KillTimer(kPlaybackTimer);
+        m_nPlaybackTimer = -1;
+        return;
+    }
+    UpdatePageScrollBar(pos);
+    LoadPage(pos, m_nPageOffset);
+    Invalidate(true);
+}

@@ -1,0 +1,47 @@
+// Repository folder, database file and recording file names.
+#include "view/RepositoryFiles.h"
+
+#include "platform/ui/WinApp.h"
+
+#include <cstdio>
+
+namespace RepositoryFiles
+{
+
+std::string RepositoryPath()
+{
+    ui::CWinApp* app = ui::AfxGetApp();
+    return app ? app->GetProfileString("Options", "Repository Path", "") : std::string();
+}
+
+std::filesystem::path DatabaseFile() { return std::filesystem::path(RepositoryPath()) / "Ecg.db"; }
+
+std::string CleanName(const std::string& name, bool questionAndStar)
+{
+    std::string out = name;
+    for (char& c : out)
+    {
+        unsigned char u = static_cast<unsigned char>(c);
+        bool bad = u < 0x20 || u == 0x7f || c == '<' || c == '>' || c == ':' || c == '"' || c == '/' ||
+                   c == '\\' || c == '|';
+        if (questionAndStar)
+            bad = bad || c == '?' || c == '*';
+        if (bad)
+            c = ' ';
+    }
+    return out;
+}
+
+std::string RecordingPath(const std::string& patientName, int patientId, int ecgId, const mv::DateTime& date)
+{
+    std::string name = CleanName(patientName);
+    for (char& c : name)
+        if (c == '^')
+            c = '_';
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "_%04d_%05d_%04d%02d%02d_%02d%02d%02d.ecg", patientId, ecgId, date.year,
+                  date.month, date.day, date.hour, date.minute, date.second);
+    return RepositoryPath() + "/" + name + numbers;
+}
+
+} // namespace RepositoryFiles
