@@ -92,7 +92,8 @@ public:
         Line(N(word) + " packet_error_len: " + " P=" + N(counter) + " L=" + N(count) + " C0=" + N(ch1) +
              " C1=" + N(ch2) + " S=" + N(sessionWords));
     }
-    void OnAlternationError(int64_t word, int counter, int64_t ch1, int64_t ch2, int64_t sessionWords) override
+    void OnAlternationError(int64_t word, int counter, int64_t ch1, int64_t ch2,
+                            int64_t sessionWords) override
     {
         Line(N(word) + " packet_error: " + " P=" + N(counter) + " C0=" + N(ch1) + " C1=" + N(ch2) +
              " S=" + N(sessionWords));
@@ -173,11 +174,13 @@ int TSDCard::OpenSource(const fs::path& src, const fs::path& dst, int artefactMo
 
 uint16_t TSDCard::ReadDeviceWord(bool& got)
 {
-    return m_unframer.ReadDeviceWord(got, [this](bool& have) {
-        const int b = m_source.ReadByte();
-        have = b >= 0;
-        return static_cast<uint8_t>(have ? b : 0);
-    });
+    return m_unframer.ReadDeviceWord(got,
+                                     [this](bool& have)
+                                     {
+                                         const int b = m_source.ReadByte();
+                                         have = b >= 0;
+                                         return static_cast<uint8_t>(have ? b : 0);
+                                     });
 }
 
 bool TSDCard::ConvertRawStream()
@@ -188,7 +191,8 @@ bool TSDCard::ConvertRawStream()
     std::vector<EcgRecord> buffer;
     buffer.reserve(kRecordBuffer);
     bool ok = true;
-    auto push = [&](const EcgRecord& r) {
+    auto push = [&](const EcgRecord& r)
+    {
         buffer.push_back(r);
         if (buffer.size() == kRecordBuffer)
         {
@@ -306,8 +310,15 @@ bool TSDCard::CloseBoth()
     {
         std::error_code ec;
         fs::remove(m_destination, ec);
-        mv::AppLog(0, "SD-card conversion: writing " + m_destination.string() +
-                          " failed; the incomplete file was removed");
+        // Also reached from the destructor, which must not throw for want of memory for the log line.
+        try
+        {
+            mv::AppLog(0, "SD-card conversion: writing " + m_destination.string() +
+                              " failed; the incomplete file was removed");
+        }
+        catch (...)
+        {
+        }
     }
     m_destination.clear();
     m_bDestinationFailed = false;

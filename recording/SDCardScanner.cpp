@@ -178,10 +178,10 @@ void CSDCardScanner::TakeFrameEnd(const DeviceWord& w, SDCardStep& step)
     const int counter = w.Value();
     const auto& words = m_status.m_words.m_words;
     const int statusCount = m_status.m_words.m_nIndex;
-    const bool statusFrame = statusCount == DeviceFrame::kStatusFrameWords && words[0] == 0 &&
-                             words[12] == DeviceFrame::kEndMark;
-    const bool eventFrame = statusCount == DeviceFrame::kEventFrameWords && words[0] == 1 &&
-                            words[12] == DeviceFrame::kEndMark;
+    const bool statusFrame =
+        statusCount == DeviceFrame::kStatusFrameWords && words[0] == 0 && words[12] == DeviceFrame::kEndMark;
+    const bool eventFrame =
+        statusCount == DeviceFrame::kEventFrameWords && words[0] == 1 && words[12] == DeviceFrame::kEndMark;
 
     int64_t count = 0;
     int previous = m_nPrevCounter;

@@ -26,7 +26,8 @@ public:
     virtual void OnOrderError(int64_t word, int previousCounter, int channel, int64_t position) = 0;
     virtual void OnLengthError(int64_t word, int counter, int64_t count, int64_t ch1, int64_t ch2,
                                int64_t sessionWords) = 0;
-    virtual void OnAlternationError(int64_t word, int counter, int64_t ch1, int64_t ch2, int64_t sessionWords) = 0;
+    virtual void OnAlternationError(int64_t word, int counter, int64_t ch1, int64_t ch2,
+                                    int64_t sessionWords) = 0;
     virtual void OnCounterGap(int64_t word, int previousCounter, int counter) = 0;
     virtual void OnFirstSession(int id) = 0;
     virtual void OnSessionError(int64_t word, int firstId, int id) = 0;
@@ -43,9 +44,9 @@ struct SDCardStep
         kFrameEnd,
     };
     Kind m_kind = kNothing;
-    double m_dSample = 0;     // channel words: the 12-bit value halved
+    double m_dSample = 0;      // channel words: the 12-bit value halved
     bool m_bRecordDue = false; // channel 1: a frame end has been seen, so the sample is stored
-    int m_nRangeIndex = -1;   // frame end: the range factor to use from now on, -1 to keep the factor
+    int m_nRangeIndex = -1;    // frame end: the range factor to use from now on, -1 to keep the factor
     bool m_bHasMarker = false; // frame end: m_marker is to be stored
     EcgRecord m_marker;
 };
@@ -72,7 +73,8 @@ class CSDCardScanner
 {
 public:
     // The diagnostics report runs on past session mismatches (stopOnMismatch false) to count them all.
-    explicit CSDCardScanner(SDCardStatus& status, SDCardListener* listener = nullptr, bool stopOnMismatch = true)
+    explicit CSDCardScanner(SDCardStatus& status, SDCardListener* listener = nullptr,
+                            bool stopOnMismatch = true)
         : m_status(status), m_pListener(listener), m_bStopOnMismatch(stopOnMismatch)
     {
     }

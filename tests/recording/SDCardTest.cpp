@@ -155,7 +155,8 @@ void ExpectSameSamples(const std::vector<EcgRecord>& actual, const std::vector<E
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i)
         for (int c = 0; c < 3; ++c)
-            ASSERT_FLOAT_EQ(actual[i].Channel(c), expected[i].Channel(c)) << "record " << i << " channel " << c;
+            ASSERT_FLOAT_EQ(actual[i].Channel(c), expected[i].Channel(c))
+                << "record " << i << " channel " << c;
 }
 
 class SDCardTest : public mvtest::HomeTest
@@ -218,21 +219,24 @@ std::string ZeroWords(int n)
 const StreamCase kStreamCases[] = {
     {"clean", [](FrameBuilder& b) { return Frames(b, 4); }, {"S91"}},
     {"first frame end after 20 channel words",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          std::vector<uint16_t> w = b.ChannelWords(20);
          w.push_back(b.DataFrameEnd());
          return Words(w) + Frames(b, 2);
      },
      {"-3 20/0/0 v0", "S61"}},
     {"short frame",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          std::string s = Frames(b, 2);
          s += Words(FrameBuilder::Shorten(b.DataWords(Session(kSessionA)), 2));
          return s + Frames(b, 1);
      },
      {"S61", "-3 61/0/2 v0", "S30"}},
     {"33 channel-1 words",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          // Two zero channel-1 words in a row are no order error, so only the counts find the fault.
          std::vector<uint16_t> w = b.ChannelWords(61);
          w.insert(w.end(), {0, 0});
@@ -241,7 +245,8 @@ const StreamCase kStreamCases[] = {
      },
      {"-3 63/0/0 v0", "S30"}},
     {"text character",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          std::string s = Frames(b, 1);
          DataFrameSpec spec = Session(kSessionA);
          spec.text = "AB";
@@ -249,21 +254,24 @@ const StreamCase kStreamCases[] = {
      },
      {"S29", "-3 59/0/1 v0", "S31"}},
     {"two dropped frames",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          std::string s = Frames(b, 2);
          b.DropFrames(2);
          return s + Frames(b, 2);
      },
      {"S61", "-3 0/1/4 v0", "S30"}},
     {"one dropped frame breaks the channel order and is reported twice",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          std::string s = Frames(b, 2);
          b.DropFrames(1);
          return s + Frames(b, 2);
      },
      {"S60", "-2 0/1/3 v1", "S31", "-3 0/0/4 v0"}},
     {"lost channel-2 word",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          std::string s = Frames(b, 1);
          std::vector<uint16_t> w = b.DataWords(Session(kSessionA));
          w.erase(w.begin() + 2);
@@ -271,7 +279,8 @@ const StreamCase kStreamCases[] = {
      },
      {"S30", "-2 60/0/1 v1", "S31", "-3 0/0/2 v0"}},
     {"low battery",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          std::string s = Frames(b, 1);
          DataFrameSpec spec = Session(kSessionA);
          spec.lowBattery = true;
@@ -279,7 +288,8 @@ const StreamCase kStreamCases[] = {
      },
      {"S30", "-1 0/0/1 v0", "S31"}},
     {"low battery in a faulty frame waits for a clean frame end",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          std::string s = Frames(b, 1);
          DataFrameSpec spec = Session(kSessionA);
          spec.lowBattery = true;
@@ -288,43 +298,57 @@ const StreamCase kStreamCases[] = {
      },
      {"S30", "-3 61/0/1 v0", "S31", "-1 0/0/2 v0"}},
     {"status frame",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          std::string s = Frames(b, 2);
          s += b.Status(100, 0xFFF, 77);
          return s + Frames(b, 1);
      },
      {"S30", "-101 77/0/200 v2047", "S31"}},
     {"event frame",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          std::string s = Frames(b, 1);
          s += b.Event(3);
          return s + Frames(b, 1);
      },
      {"-104 0/0/0 v0", "S30"}},
     {"status frame as the first frame",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          b.SetCounter(9);
          std::string s = b.Status(1, 2, 3);
          return s + Frames(b, 2);
      },
      {"-101 3/0/2 v2", "S61"}},
     {"session changes: the third one in a whole frame ends the conversion",
-     [](FrameBuilder& b) { return Cat({Frames(b, 2), Frames(b, 5, kSessionB)}); },
+     [](FrameBuilder& b) {
+         return Cat({Frames(b, 2), Frames(b, 5, kSessionB)});
+     },
      {"S61", "-3 0/0/2 v0", "S30", "-3 0/0/3 v0", "S31", "-3 0/0/4 v0"}},
     {"no session id for 4 x 257 words ends the conversion",
-     [](FrameBuilder& b) { return Cat({Frames(b, 2), b.DataFrames(20)}); },
+     [](FrameBuilder& b) {
+         return Cat({Frames(b, 2), b.DataFrames(20)});
+     },
      {"S536"}},
     {"zero tail after a channel-1 word: 501 zero words are taken",
-     [](FrameBuilder& b) { return Cat({Frames(b, 3), std::string(4000, '\0'), Frames(b, 2)}); },
+     [](FrameBuilder& b) {
+         return Cat({Frames(b, 3), std::string(4000, '\0'), Frames(b, 2)});
+     },
      {"S562"}},
     {"zero tail after a channel-2 word",
-     [](FrameBuilder& b) { return Cat({Frames(b, 2), std::string(4000, '\0'), Frames(b, 2)}); },
+     [](FrameBuilder& b) {
+         return Cat({Frames(b, 2), std::string(4000, '\0'), Frames(b, 2)});
+     },
      {"S532"}},
     {"500 zero words do not end the conversion",
-     [](FrameBuilder& b) { return Cat({Frames(b, 3), ZeroWords(500), Frames(b, 2)}); },
+     [](FrameBuilder& b) {
+         return Cat({Frames(b, 3), ZeroWords(500), Frames(b, 2)});
+     },
      {"S591", "-3 561/0/3 v0", "S31"}},
     {"stream ends inside a word",
-     [](FrameBuilder& b) {
+     [](FrameBuilder& b)
+     {
          // Samples without escaped bytes, so that 41 bytes are 20 words and a half.
          b.sample = [](int, long n) { return 0x100 + static_cast<int>(n % 50); };
          return Cat({Frames(b, 2), b.Data(Session(kSessionA)).substr(0, 41)});
@@ -370,7 +394,8 @@ TEST_F(SDCardTest, SamplesAreTheFilteredChannelsScaledByTheRangeInForce)
     FrameBuilder g;
     Reference gref;
     dat.clear();
-    auto frame = [&](int range, double factor) {
+    auto frame = [&](int range, double factor)
+    {
         const std::vector<uint16_t> w = g.DataWords(Session(kSessionA, range));
         dat += Words(w);
         gref.Feed(w, factor);
@@ -420,7 +445,8 @@ TEST_F(SDCardTest, RangeFactorsComeFromTheOwnerAndSettingsDoNotChangeTheOutput)
         EXPECT_EQ(filtered.FilterBank(i).m_bArtifact, i < 3) << i;
         EXPECT_EQ(filtered.FilterBank(i).m_nMains, 60) << i;
     }
-    EXPECT_TRUE(ecgtest::SameBytes(mvtest::ReadFile(File("filtered.ecg")), mvtest::ReadFile(File("plain.ecg"))));
+    EXPECT_TRUE(
+        ecgtest::SameBytes(mvtest::ReadFile(File("filtered.ecg")), mvtest::ReadFile(File("plain.ecg"))));
 
     // The filters carry their state into the next conversion of the same converter.
     const std::vector<EcgRecord> again = Convert(dat, &scaled);
@@ -462,10 +488,10 @@ TEST_F(SDCardTest, OlderFloatFileBecomesARecording)
     };
     const float nan = std::nanf("");
     const Row rows[] = {
-        {1.5f, -2.5f, 3.25f, 5.0f, 0, 5},     {3.7f, -2.9f, 0.0f, -1000.0f, -100, 0},
-        {7.9f, 8.0f, -9.99f, -2.5f, -2, 2},   {1.0f, 2.0f, 3.0f, -0.5f, -3, 0},
-        {0.5f, 0.5f, 0.5f, 0.0f, 0, 0},       {4e9f, -4e9f, nan, -1.0f, -2, 1},
-        {1.0f, 1.0f, 1.0f, 1e9f, 0, 65535},   {1.0f, 1.0f, 1.0f, nan, -3, 0},
+        {1.5f, -2.5f, 3.25f, 5.0f, 0, 5},      {3.7f, -2.9f, 0.0f, -1000.0f, -100, 0},
+        {7.9f, 8.0f, -9.99f, -2.5f, -2, 2},    {1.0f, 2.0f, 3.0f, -0.5f, -3, 0},
+        {0.5f, 0.5f, 0.5f, 0.0f, 0, 0},        {4e9f, -4e9f, nan, -1.0f, -2, 1},
+        {1.0f, 1.0f, 1.0f, 1e9f, 0, 65535},    {1.0f, 1.0f, 1.0f, nan, -3, 0},
         {1.0f, 1.0f, 1.0f, -1e30f, -2, 65535}, {-0.25f, 0.75f, 2.0f, 12.9f, 0, 12},
     };
     std::string src;
@@ -477,7 +503,8 @@ TEST_F(SDCardTest, OlderFloatFileBecomesARecording)
         ecgtest::Put32(src, at + 8, ecgtest::FloatBits(r.c3));
         ecgtest::Put32(src, at + 12, ecgtest::FloatBits(r.marker));
     }
-    const int32_t ints[][3] = {{3, -2, 0}, {7, 8, -9}, {1, 2, 3}, {INT32_MAX, INT32_MIN, 0}, {1, 1, 1}, {1, 1, 1}};
+    const int32_t ints[][3] = {{3, -2, 0}, {7, 8, -9}, {1, 2, 3}, {INT32_MAX, INT32_MIN, 0},
+                               {1, 1, 1},  {1, 1, 1}};
 
     for (size_t extra : {size_t(0), size_t(7)})
     {
@@ -574,7 +601,8 @@ TEST_F(SDCardTest, EmptyGarbageAndHugeCardFiles)
         ASSERT_TRUE(known) << r.code;
         if (r.code == 0)
         {
-            ASSERT_TRUE(std::isfinite(r.Channel(0)) && std::isfinite(r.Channel(1)) && std::isfinite(r.Channel(2)));
+            ASSERT_TRUE(std::isfinite(r.Channel(0)) && std::isfinite(r.Channel(1)) &&
+                        std::isfinite(r.Channel(2)));
         }
     }
 
@@ -654,19 +682,24 @@ TEST_F(SDCardTest, DiagnosticsReportTheFindingsOfAStream)
     dat += Frames(b, 1);
     dat += Words(FrameBuilder::Shorten(b.DataWords(Session(kSessionA)), 2));
     dat += Frames(b, 1, kSessionB);
+    std::vector<uint16_t> lost = b.DataWords(Session(kSessionA));
+    lost.erase(lost.begin() + 2);
+    dat += Words(lost);
     mvtest::WriteFile(File("card.dat"), dat);
 
     TSDCard card;
     ASSERT_EQ(card.WriteDiagnostics(File("card.dat"), File("report.txt")), 0);
     const std::string rule(37, '-');
     const std::string a = std::to_string(kSessionA);
-    const std::string expected = File("card.dat").string() + "\n" + rule + "\n" + "session: " + a + "\n" +
-                                 "192 packet_error_nr: 1 / 4\n" +
-                                 "254 packet_error_len:  P=5 L=61 C0=30 C1=31 S=0\n" +
-                                 "317 session_error: " + a + " / " + std::to_string(kSessionB) + "\n" + rule + "\n" +
-                                 "session: " + a + "\nsession_errors: 1\n" + rule + "\ncircles: 0\n" + rule +
-                                 "\npackets: 5\npacket_errors: 0\npackets_errors_len: 1\npackets_errors_nr: 1\n" +
-                                 rule + "\nbattery_low: 1\n" + rule + "\nchannel_errors: 0\n" + rule + "\n";
+    // Words are numbered from 1; each data frame here holds 64 of them with its frame end.
+    const std::string expected =
+        File("card.dat").string() + "\n" + rule + "\n" + "session: " + a + "\n" +
+        "192 packet_error_nr: 1 / 4\n" + "254 packet_error_len:  P=5 L=61 C0=30 C1=31 S=0\n" +
+        "317 session_error: " + a + " / " + std::to_string(kSessionB) + "\n" +
+        "321 channel_error: P=7 C=0 L=3\n" + "381 packet_error_len:  P=7 L=60 C0=30 C1=30 S=0\n" + rule +
+        "\n" + "session: " + a + "\nsession_errors: 1\n" + rule + "\ncircles: 0\n" + rule +
+        "\npackets: 6\npacket_errors: 0\npackets_errors_len: 2\npackets_errors_nr: 1\n" + rule +
+        "\nbattery_low: 1\n" + rule + "\nchannel_errors: 1\n" + rule + "\n";
     EXPECT_EQ(mvtest::ReadFile(File("report.txt")), expected);
 
     boxes.Expect("Could not open SD Card file !");
