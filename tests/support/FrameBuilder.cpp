@@ -55,7 +55,8 @@ std::vector<uint16_t> FrameBuilder::DataWords(const DataFrameSpec& spec)
         words.push_back(Word(2, 0, static_cast<uint8_t>(c)));
     int channel = m_lastChannel == 0 ? 1 : 0;
     bool batteryMarked = false;
-    while (words.size() < 63)
+    const size_t channelEnd = spec.session >= 0 ? 61 : 63;
+    while (words.size() < channelEnd)
     {
         int subtype = 0;
         if (channel == 0 && spec.button)
@@ -69,9 +70,33 @@ std::vector<uint16_t> FrameBuilder::DataWords(const DataFrameSpec& spec)
         m_lastChannel = channel;
         channel = 1 - channel;
     }
+    if (spec.session >= 0)
+    {
+        words.push_back(Word(0, 2, spec.session >> 12));
+        words.push_back(Word(0, 3, spec.session & 0x0FFF));
+    }
     m_counter = m_counter < 0 ? 0 : (m_counter + 1) % 4096;
     words.push_back(Word(3, spec.range - 1, m_counter));
     return words;
+}
+
+std::vector<uint16_t> FrameBuilder::ChannelWords(int n)
+{
+    std::vector<uint16_t> words;
+    int channel = m_lastChannel == 0 ? 1 : 0;
+    for (int i = 0; i < n; ++i)
+    {
+        words.push_back(Word(channel, 0, NextSample(channel + 1)));
+        m_lastChannel = channel;
+        channel = 1 - channel;
+    }
+    return words;
+}
+
+uint16_t FrameBuilder::DataFrameEnd(int range)
+{
+    m_counter = m_counter < 0 ? 0 : (m_counter + 1) % 4096;
+    return Word(3, range - 1, m_counter);
 }
 
 std::vector<uint16_t> FrameBuilder::StatusWords(std::array<int, 13> status, int range)

@@ -17,6 +17,7 @@ struct DataFrameSpec
     bool lowBattery = false;    // the first channel-2 word reports a low battery
     bool button = false;        // every channel-1 word reports the button held
     std::string text;           // text characters at the start of the frame (an even count keeps it well-formed)
+    int session = -1;           // 0..0xFFFFFF: the card's session id closes the frame (high then low 12 bits)
 
     static DataFrameSpec With(int range, bool lowBattery, bool button, std::string text = {})
     {
@@ -39,8 +40,13 @@ public:
     // Raw bytes without escaping or frame end (for hand-made damage).
     static std::string Raw(const std::vector<uint16_t>& words);
 
-    // 63 words (channel words alternating, counts one apart) and the frame end with the next counter.
+    // 63 words (channel words alternating, counts one apart) and the frame end with the next counter;
+    // with a session id, 61 channel words and the two session-id words.
     std::vector<uint16_t> DataWords(const DataFrameSpec& spec = {});
+    // n channel words that continue the channel order and the samples, without a frame end.
+    std::vector<uint16_t> ChannelWords(int n);
+    // The frame end of a data frame: the next counter.
+    uint16_t DataFrameEnd(int range = 2);
     // 13 status words (word 0 = 0, word 12 = 0xAAA unless given otherwise) and a frame end repeating the counter.
     std::vector<uint16_t> StatusWords(std::array<int, 13> status, int range = 2);
     std::vector<uint16_t> StatusWords(int word9 = 0, int word10 = 0, int word11 = 0, int range = 2);
