@@ -91,7 +91,7 @@ bool CSocketComm::Connect(const char* host, const char* service, int family, int
         return false;
     }
     mv::net::UniqueFd fd = mv::net::CreateTcpSocket();
-    if (!fd.Valid())
+    if (!fd.IsOpen())
     {
         pending = false;
         return false;

@@ -47,7 +47,7 @@ public:
     int Write(const void* data, size_t length, int timeoutMs);
     void Close();
 
-    bool IsOpen() const { return m_socket.Valid(); }
+    bool IsOpen() const { return m_socket.IsOpen(); }
     int GetSocket() const { return m_socket.Get(); }
     bool GetSockName(SocketAddress& address) const;
     bool GetPeerName(SocketAddress& address) const;

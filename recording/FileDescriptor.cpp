@@ -1,4 +1,4 @@
-// Descriptor owner and positional I/O loops.
+// Positional I/O loops.
 #include "recording/FileDescriptor.h"
 
 #include <cerrno>
@@ -6,36 +6,6 @@
 
 namespace mv
 {
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
-{
-    if (this != &other)
-        Reset(other.Release());
-    return *this;
-}
-
-int UniqueFd::Release()
-{
-    int fd = m_fd;
-    m_fd = -1;
-    return fd;
-}
-
-void UniqueFd::Reset(int fd)
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
-}
-
-bool UniqueFd::Close()
-{
-    if (m_fd < 0)
-        return true;
-    int fd = Release();
-    // On Linux the descriptor is gone even when close fails with EINTR: never retry.
-    return ::close(fd) == 0;
-}
 
 ssize_t ReadFullAt(int fd, void* buf, size_t n, int64_t off)
 {

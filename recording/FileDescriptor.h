@@ -1,5 +1,7 @@
-// Owner of a POSIX file descriptor and whole-buffer positional reads and writes.
+// Whole-buffer positional reads and writes on a POSIX file descriptor.
 #pragma once
+
+#include "platform/UniqueFd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,30 +9,6 @@
 
 namespace mv
 {
-
-// Closes its descriptor when destroyed; movable, not copyable.
-class UniqueFd
-{
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
-    int Release();
-    // Closes the present descriptor (errors ignored) and takes fd.
-    void Reset(int fd = -1);
-    // Closes and reports whether the kernel accepted the close (a late write error shows here).
-    bool Close();
-
-private:
-    int m_fd = -1;
-};
 
 // Reads up to n bytes at off, retrying interrupted and short reads; returns the bytes read
 // (fewer than n only at the end of the file) or -1 on an error.

@@ -19,21 +19,8 @@ int FeedSamples(int step, int base)
     }
 }
 
-int OverviewFeedSamples(int step, int base)
-{
-    switch (step)
-    {
-    case 0: return 200 * base;
-    case 1: return 40 * base;
-    case 2: return 20 * base;
-    case 3: return 10 * base;
-    case 4: return 4 * base;
-    case 5: return 2 * base;
-    case 6: return base;
-    case 7: return base / 2;
-    default: return base;
-    }
-}
+// The overview has a 0.5 mm/s step 0 of its own; the other steps are those of the paper feed.
+int OverviewFeedSamples(int step, int base) { return step == 0 ? 200 * base : FeedSamples(step, base); }
 
 int GainUnits(int step, int base)
 {

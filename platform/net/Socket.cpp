@@ -13,27 +13,6 @@
 namespace mv::net
 {
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
-{
-    if (this != &other)
-        Reset(other.Release());
-    return *this;
-}
-
-int UniqueFd::Release()
-{
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd;
-}
-
-void UniqueFd::Reset(int fd)
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
-}
-
 UniqueFd CreateTcpSocket()
 {
     return UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
@@ -129,7 +108,7 @@ ssize_t Send(int fd, const void* data, size_t length)
 
 void ShutdownAndClose(UniqueFd& fd)
 {
-    if (!fd.Valid())
+    if (!fd.IsOpen())
         return;
     ::shutdown(fd.Get(), SHUT_RDWR);
     fd.Reset();

@@ -1,6 +1,8 @@
 // Non-blocking IPv4 TCP sockets on POSIX: creation, keep-alive, polled connects, bounded waits.
 #pragma once
 
+#include "platform/UniqueFd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <netinet/in.h>
@@ -10,26 +12,7 @@
 namespace mv::net
 {
 
-// Owns one socket descriptor; closes it on destruction.
-class UniqueFd
-{
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int Get() const { return m_fd; }
-    bool Valid() const { return m_fd >= 0; }
-    int Release();
-    void Reset(int fd = -1);
-
-private:
-    int m_fd = -1;
-};
+using mv::UniqueFd;
 
 // A non-blocking, close-on-exec IPv4 stream socket; invalid on failure.
 UniqueFd CreateTcpSocket();
