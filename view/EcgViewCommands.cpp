@@ -18,7 +18,10 @@ void WriteInt(const char* section, const char* entry, int value)
         app->WriteProfileInt(section, entry, value);
 }
 
-bool IsBeatCode(int code) { return code == 1 || code == 5 || code == 6 || code == 8 || code == 10 || code == 13; }
+bool IsBeatCode(int code)
+{
+    return code == 1 || code == 5 || code == 6 || code == 8 || code == 10 || code == 13;
+}
 
 } // namespace
 

@@ -8,7 +8,10 @@
 namespace
 {
 
-bool Inside(const ViewRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Inside(const ViewRect& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // A zoom leaves no measuring cursor behind (nor a cut between them).
 void ForgetCursors(CEcgView& view)
@@ -62,14 +65,25 @@ void CEcgView::OnHScroll(int code, int pos)
     switch (code)
     {
     case SB_LINELEFT:
-    case SB_PAGELEFT: position -= bar.page; break;
+    case SB_PAGELEFT:
+        position -= bar.page;
+        break;
     case SB_LINERIGHT:
-    case SB_PAGERIGHT: position += bar.page; break;
-    case SB_LEFT: position = 0; break;
-    case SB_RIGHT: position = bar.maximum; break;
+    case SB_PAGERIGHT:
+        position += bar.page;
+        break;
+    case SB_LEFT:
+        position = 0;
+        break;
+    case SB_RIGHT:
+        position = bar.maximum;
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: position = pos; break;
-    default: return;
+    case SB_THUMBTRACK:
+        position = pos;
+        break;
+    default:
+        return;
     }
     if (position < 0)
     {
@@ -91,15 +105,30 @@ void CEcgView::OnVScroll(int code, int pos)
     int position = bar.position;
     switch (code)
     {
-    case SB_LINEUP: position -= 1; break;
-    case SB_LINEDOWN: position += 1; break;
-    case SB_PAGEUP: position -= bar.page; break;
-    case SB_PAGEDOWN: position += bar.page; break;
-    case SB_TOP: position = 0; break;
-    case SB_BOTTOM: position = bar.maximum; break;
+    case SB_LINEUP:
+        position -= 1;
+        break;
+    case SB_LINEDOWN:
+        position += 1;
+        break;
+    case SB_PAGEUP:
+        position -= bar.page;
+        break;
+    case SB_PAGEDOWN:
+        position += bar.page;
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = bar.maximum;
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: position = pos; break;
-    default: return;
+    case SB_THUMBTRACK:
+        position = pos;
+        break;
+    default:
+        return;
     }
     bar.position = std::clamp(position, 0, std::max(0, bar.maximum));
     if (m_bOverview)

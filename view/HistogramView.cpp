@@ -7,15 +7,19 @@ CHistogramView::CHistogramView()
 {
     // These replace the ECG view's own entries for the two commands.
     OnCommand(res::ID_HEART_RATE_VIEW, [this] { OnHeartRateView(); });
-    OnUpdateCommand(res::ID_HEART_RATE_VIEW, [](ui::CCmdUI* c) {
-        c->SetCheck(1);
-        c->Enable(true);
-    });
+    OnUpdateCommand(res::ID_HEART_RATE_VIEW,
+                    [](ui::CCmdUI* c)
+                    {
+                        c->SetCheck(1);
+                        c->Enable(true);
+                    });
     OnCommand(res::ID_HISTOGRAM, [this] { OnHistogram(); });
-    OnUpdateCommand(res::ID_HISTOGRAM, [](ui::CCmdUI* c) {
-        c->Enable(true);
-        c->SetCheck(1);
-    });
+    OnUpdateCommand(res::ID_HISTOGRAM,
+                    [](ui::CCmdUI* c)
+                    {
+                        c->Enable(true);
+                        c->SetCheck(1);
+                    });
 }
 
 void CHistogramView::OnHeartRateView()
@@ -27,4 +31,7 @@ void CHistogramView::OnHeartRateView()
     AppActivateEcgView();
 }
 
-void CHistogramView::OnHistogram() { AppActivateEcgView(); }
+void CHistogramView::OnHistogram()
+{
+    AppActivateEcgView();
+}

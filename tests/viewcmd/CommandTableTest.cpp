@@ -22,7 +22,7 @@ enum State
     kStates
 };
 
-const char* const kStateNames[kStates] = {"idle",     "monitoring",      "recording", "stored",
+const char* const kStateNames[kStates] = {"idle",     "monitoring",      "recording",       "stored",
                                           "overview", "heart-rate view", "foetal recording"};
 
 // One letter per state, in the order above: E enabled, D disabled (no check mark given); c / C enabled
@@ -101,10 +101,17 @@ protected:
     {
         switch (s)
         {
-        case kIdle: break;
-        case kMonitoring: view.m_bMonitoring = true; break;
-        case kRecording: view.m_bMonitoring = view.m_bRecording = true; break;
-        case kStored: ShowRecording(view, MakeRecording(20000)); break;
+        case kIdle:
+            break;
+        case kMonitoring:
+            view.m_bMonitoring = true;
+            break;
+        case kRecording:
+            view.m_bMonitoring = view.m_bRecording = true;
+            break;
+        case kStored:
+            ShowRecording(view, MakeRecording(20000));
+            break;
         case kOverview:
             ShowRecording(view, MakeRecording(20000));
             view.OnOverview();
@@ -118,7 +125,8 @@ protected:
             view.OnLeadMode(4);
             view.m_bMonitoring = view.m_bRecording = true;
             break;
-        case kStates: break;
+        case kStates:
+            break;
         }
     }
 };
@@ -139,13 +147,15 @@ TEST_P(CommandTableTest, EnabledAndCheckedByState)
         else
         {
             const int check = (want == 'C' || want == 'X') ? 1 : 0;
-            EXPECT_EQ(c.m_nCheck.value_or(-1), check) << "command " << row.id << " in state " << kStateNames[s];
+            EXPECT_EQ(c.m_nCheck.value_or(-1), check)
+                << "command " << row.id << " in state " << kStateNames[s];
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CommandTableTest, ::testing::Range(0, int(kStates)),
-                         [](const ::testing::TestParamInfo<int>& info) {
+                         [](const ::testing::TestParamInfo<int>& info)
+                         {
                              std::string name = kStateNames[info.param];
                              for (char& ch : name)
                                  if (ch == ' ' || ch == '-')
@@ -161,7 +171,8 @@ TEST_F(CommandRulesTest, EveryCommandOfTheTableIsHandled)
     for (const Row& row : kTable)
         EXPECT_TRUE(view->HasCommandHandler(row.id)) << row.id;
     // Print Screen, the direct print and 32841 keep the item enabled through their command alone.
-    for (unsigned id : {unsigned(res::ID_PRINT_SCREEN), unsigned(ui::ID_FILE_PRINT_DIRECT), unsigned(res::ID_NO_ACTION)})
+    for (unsigned id :
+         {unsigned(res::ID_PRINT_SCREEN), unsigned(ui::ID_FILE_PRINT_DIRECT), unsigned(res::ID_NO_ACTION)})
         EXPECT_FALSE(view->HasUpdateHandler(id)) << id;
 }
 
@@ -240,8 +251,9 @@ TEST_F(CommandRulesTest, OuterCommandsReachTheirHandlers)
     ASSERT_TRUE(view->OnCmdMsg(res::ID_PRINT_SCREEN));
     ASSERT_TRUE(view->OnCmdMsg(res::ID_HR_OVER_SPEED));
     ASSERT_TRUE(view->OnCmdMsg(res::ID_HISTOGRAM));
-    EXPECT_EQ(view->calls, (std::vector<std::string>{"SelectPatient", "PrintScreen", "OpenSecondView",
-                                                     "ActivateSecondView", "OpenThirdView", "ActivateThirdView"}));
+    EXPECT_EQ(view->calls,
+              (std::vector<std::string>{"SelectPatient", "PrintScreen", "OpenSecondView",
+                                        "ActivateSecondView", "OpenThirdView", "ActivateThirdView"}));
 }
 
 } // namespace

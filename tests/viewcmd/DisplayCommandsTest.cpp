@@ -180,7 +180,8 @@ TEST_F(DisplayCommandsTest, ShowSwitchesColourAndGrid)
         ASSERT_TRUE(view->OnCmdMsg(res::ID_SHOW_GPS));
         ASSERT_TRUE(view->OnCmdMsg(res::ID_SHOW_R_MARKS));
         ASSERT_TRUE(view->OnCmdMsg(res::ID_SHOW_COMMENTS));
-        EXPECT_TRUE(view->m_bLargeHeartRate && view->m_bShowGps && view->m_bShowRMarks && view->m_bShowComments);
+        EXPECT_TRUE(view->m_bLargeHeartRate && view->m_bShowGps && view->m_bShowRMarks &&
+                    view->m_bShowComments);
         EXPECT_EQ(SettingInt("Options2", "LargeHR"), 1);
         EXPECT_EQ(SettingInt("Options2", "ShowGPS"), 1);
         EXPECT_TRUE(Update(*view, res::ID_HR_OVER_SPEED).m_bEnabled);
@@ -261,8 +262,8 @@ TEST_F(DisplayCommandsTest, HeartRateViewKeepsBothPagesAndTellsTheFrame)
     EXPECT_EQ(view->GetPagePosition(false), 4);
     EXPECT_EQ(view->m_nPageOffset, 100);
     EXPECT_EQ(view->m_nPageStart, 100 + 4 * 2000);
-    EXPECT_EQ(view->calls, (std::vector<std::string>{"EcgViewMode 0", "HeartRateViewMode 1", "HeartRateViewMode 0",
-                                                     "EcgViewMode 1"}));
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"EcgViewMode 0", "HeartRateViewMode 1",
+                                                     "HeartRateViewMode 0", "EcgViewMode 1"}));
 }
 
 TEST_F(DisplayCommandsTest, MarkerSearchJumpsToEctopicBeatsAndComments)

@@ -30,8 +30,8 @@ TEST_F(HeartRateDialogsTest, RangeSpinsStayWithinTheirBands)
     {
         int spin, edit, start, presses, delta, expect;
     } cases[] = {
-        {res::IDC_HR_SPIN_LOWER, res::IDC_HR_LOWER, 50, 100, +1, 15},  // down arrow
-        {res::IDC_HR_SPIN_LOWER, res::IDC_HR_LOWER, 50, 100, -1, 60},  // up arrow
+        {res::IDC_HR_SPIN_LOWER, res::IDC_HR_LOWER, 50, 100, +1, 15}, // down arrow
+        {res::IDC_HR_SPIN_LOWER, res::IDC_HR_LOWER, 50, 100, -1, 60}, // up arrow
         {res::IDC_HR_SPIN_UPPER, res::IDC_HR_UPPER, 130, 300, +1, 61},
         {res::IDC_HR_SPIN_UPPER, res::IDC_HR_UPPER, 130, 300, -1, 220},
         {res::IDC_HR_SPIN_LOWER, res::IDC_HR_LOWER, 50, 3, -1, 53},
@@ -41,15 +41,17 @@ TEST_F(HeartRateDialogsTest, RangeSpinsStayWithinTheirBands)
         CDlgHeartRange dlg(*res::FindDialog(res::IDD_HEART_RANGE));
         dlg.m_nLowerLimit = 50;
         dlg.m_nUpperLimit = 130;
-        dialogs.Expect(res::IDD_HEART_RANGE, [&](ui::CDialog& d) {
-            EXPECT_EQ(d.GetDlgItemText(c.edit), std::to_string(c.start));
-            // The limits change only through the spins.
-            EXPECT_FALSE(d.Type(c.edit, "99"));
-            for (int i = 0; i < c.presses; ++i)
-                d.Spin(c.spin, c.delta);
-            EXPECT_EQ(d.GetDlgItemText(c.edit), std::to_string(c.expect));
-            d.Click(ui::IDOK);
-        });
+        dialogs.Expect(res::IDD_HEART_RANGE,
+                       [&](ui::CDialog& d)
+                       {
+                           EXPECT_EQ(d.GetDlgItemText(c.edit), std::to_string(c.start));
+                           // The limits change only through the spins.
+                           EXPECT_FALSE(d.Type(c.edit, "99"));
+                           for (int i = 0; i < c.presses; ++i)
+                               d.Spin(c.spin, c.delta);
+                           EXPECT_EQ(d.GetDlgItemText(c.edit), std::to_string(c.expect));
+                           d.Click(ui::IDOK);
+                       });
         EXPECT_EQ(dlg.DoModal(), ui::IDOK);
         EXPECT_EQ(c.edit == res::IDC_HR_LOWER ? dlg.m_nLowerLimit : dlg.m_nUpperLimit, c.expect);
     }
@@ -61,15 +63,17 @@ TEST_F(HeartRateDialogsTest, RangeOkStoresFlagsAndLimitsInTheDeviceSection)
     {
         auto view = MakeView();
         ASSERT_TRUE(view->m_bHeartRateCheck);
-        dialogs.Expect(res::IDD_HEART_RANGE, [](ui::CDialog& d) {
-            EXPECT_EQ(d.IsDlgButtonChecked(res::IDC_HR_CHECK_UPPER), 1);
-            EXPECT_EQ(d.IsDlgButtonChecked(res::IDC_HR_CHECK_LOWER), 0);
-            d.Click(res::IDC_HR_CHECK_UPPER); // unchecked with the mouse
-            d.Click(res::IDC_HR_CHECK_LOWER);
-            d.Spin(res::IDC_HR_SPIN_LOWER, 1);
-            d.Spin(res::IDC_HR_SPIN_UPPER, -1);
-            d.Click(ui::IDOK); // the Enter key
-        });
+        dialogs.Expect(res::IDD_HEART_RANGE,
+                       [](ui::CDialog& d)
+                       {
+                           EXPECT_EQ(d.IsDlgButtonChecked(res::IDC_HR_CHECK_UPPER), 1);
+                           EXPECT_EQ(d.IsDlgButtonChecked(res::IDC_HR_CHECK_LOWER), 0);
+                           d.Click(res::IDC_HR_CHECK_UPPER); // unchecked with the mouse
+                           d.Click(res::IDC_HR_CHECK_LOWER);
+                           d.Spin(res::IDC_HR_SPIN_LOWER, 1);
+                           d.Spin(res::IDC_HR_SPIN_UPPER, -1);
+                           d.Click(ui::IDOK); // the Enter key
+                       });
         const int before = view->InvalidateCount();
         ASSERT_TRUE(view->OnCmdMsg(res::ID_HEART_RATE_RANGE));
         EXPECT_FALSE(view->m_bHeartRateCheck);
@@ -97,12 +101,14 @@ TEST_F(HeartRateDialogsTest, RangeCancelLeavesTheStoredValues)
     // Values that were never stored do not outlive the dialog, even when it is cancelled.
     view->m_nLowerFrequency = 20;
     view->m_bHeartRateCheckLow = true;
-    dialogs.Expect(res::IDD_HEART_RANGE, [](ui::CDialog& d) {
-        EXPECT_EQ(d.GetDlgItemText(res::IDC_HR_LOWER), "20");
-        d.Click(res::IDC_HR_CHECK_UPPER);
-        d.Spin(res::IDC_HR_SPIN_LOWER, -1);
-        d.Click(ui::IDCANCEL);
-    });
+    dialogs.Expect(res::IDD_HEART_RANGE,
+                   [](ui::CDialog& d)
+                   {
+                       EXPECT_EQ(d.GetDlgItemText(res::IDC_HR_LOWER), "20");
+                       d.Click(res::IDC_HR_CHECK_UPPER);
+                       d.Spin(res::IDC_HR_SPIN_LOWER, -1);
+                       d.Click(ui::IDCANCEL);
+                   });
     view->OnHeartRateRange();
     EXPECT_EQ(view->m_nLowerFrequency, 40);
     EXPECT_EQ(view->m_nUpperFrequency, 130);
@@ -118,19 +124,23 @@ TEST_F(HeartRateDialogsTest, SwitchingBothChecksOffSilencesTheAlarm)
     app->WriteProfileInt("Options3", "Heart Rate Check Low", 1);
     auto view = MakeView();
     AcousticBeat::RowOf(3)->state = 0;
-    dialogs.Expect(res::IDD_HEART_RANGE, [](ui::CDialog& d) {
-        d.Click(res::IDC_HR_CHECK_LOWER);
-        d.Click(ui::IDOK);
-    });
+    dialogs.Expect(res::IDD_HEART_RANGE,
+                   [](ui::CDialog& d)
+                   {
+                       d.Click(res::IDC_HR_CHECK_LOWER);
+                       d.Click(ui::IDOK);
+                   });
     view->OnHeartRateRange();
     EXPECT_EQ(AcousticBeat::RowOf(3)->state, -1);
 
     // One check on again leaves the sound to the next alarm check.
     AcousticBeat::RowOf(3)->state = 0;
-    dialogs.Expect(res::IDD_HEART_RANGE, [](ui::CDialog& d) {
-        d.Click(res::IDC_HR_CHECK_UPPER);
-        d.Click(ui::IDOK);
-    });
+    dialogs.Expect(res::IDD_HEART_RANGE,
+                   [](ui::CDialog& d)
+                   {
+                       d.Click(res::IDC_HR_CHECK_UPPER);
+                       d.Click(ui::IDOK);
+                   });
     view->OnHeartRateRange();
     EXPECT_EQ(AcousticBeat::RowOf(3)->state, 0);
     AcousticBeat::Stop(3);
@@ -151,13 +161,15 @@ TEST_F(HeartRateDialogsTest, AveragingSpinsWrapRound)
     {
         DlgHRZones dlg(*res::FindDialog(res::IDD_HR_ZONES));
         (c.edit == res::IDC_HR_AVERAGING ? dlg.m_nHrAveraging : dlg.m_nSpeedAveraging) = c.start;
-        dialogs.Expect(res::IDD_HR_ZONES, [&](ui::CDialog& d) {
-            EXPECT_FALSE(d.Type(c.edit, "7"));
-            for (int i = 0; i < c.presses; ++i)
-                d.Spin(c.spin, c.delta);
-            EXPECT_EQ(d.GetDlgItemText(c.edit), std::to_string(c.expect));
-            d.Click(ui::IDOK);
-        });
+        dialogs.Expect(res::IDD_HR_ZONES,
+                       [&](ui::CDialog& d)
+                       {
+                           EXPECT_FALSE(d.Type(c.edit, "7"));
+                           for (int i = 0; i < c.presses; ++i)
+                               d.Spin(c.spin, c.delta);
+                           EXPECT_EQ(d.GetDlgItemText(c.edit), std::to_string(c.expect));
+                           d.Click(ui::IDOK);
+                       });
         ASSERT_EQ(dlg.DoModal(), ui::IDOK);
         EXPECT_EQ(c.edit == res::IDC_HR_AVERAGING ? dlg.m_nHrAveraging : dlg.m_nSpeedAveraging, c.expect);
     }
@@ -181,16 +193,18 @@ TEST_F(HeartRateDialogsTest, ZonesOkStoresEverythingAndCancelNothing)
     {
         auto view = MakeView();
         ShowRecording(*view, MakeRecording(20000));
-        dialogs.Expect(res::IDD_HR_ZONES, [](ui::CDialog& d) {
-            EXPECT_EQ(d.GetDlgItemText(res::IDC_HR_ZONE1), "90");
-            EXPECT_EQ(d.GetDlgItemText(res::IDC_HR_ZONE4), "180");
-            EXPECT_EQ(d.GetDlgItemText(res::IDC_HR_AVERAGING), "1");
-            d.Type(res::IDC_HR_ZONE1, "1000");
-            d.Type(res::IDC_HR_ZONE3, "x");
-            d.Spin(res::IDC_SPIN_HR_AVERAGING, -1);
-            d.Spin(res::IDC_SPIN_SPEED_AVERAGING, +1);
-            d.Click(ui::IDOK);
-        });
+        dialogs.Expect(res::IDD_HR_ZONES,
+                       [](ui::CDialog& d)
+                       {
+                           EXPECT_EQ(d.GetDlgItemText(res::IDC_HR_ZONE1), "90");
+                           EXPECT_EQ(d.GetDlgItemText(res::IDC_HR_ZONE4), "180");
+                           EXPECT_EQ(d.GetDlgItemText(res::IDC_HR_AVERAGING), "1");
+                           d.Type(res::IDC_HR_ZONE1, "1000");
+                           d.Type(res::IDC_HR_ZONE3, "x");
+                           d.Spin(res::IDC_SPIN_HR_AVERAGING, -1);
+                           d.Spin(res::IDC_SPIN_SPEED_AVERAGING, +1);
+                           d.Click(ui::IDOK);
+                       });
         ASSERT_TRUE(view->OnCmdMsg(res::ID_HR_ZONES));
         EXPECT_EQ(view->m_nHrZone[0], 100);
         EXPECT_EQ(view->m_nHrZone[1], 120);
@@ -206,11 +220,13 @@ TEST_F(HeartRateDialogsTest, ZonesOkStoresEverythingAndCancelNothing)
         EXPECT_EQ(SettingInt("Options1", "SPEED averaging"), 0);
         EXPECT_TRUE(view->m_bEcgOpen);
 
-        dialogs.Expect(res::IDD_HR_ZONES, [](ui::CDialog& d) {
-            d.Type(res::IDC_HR_ZONE2, "55");
-            d.Spin(res::IDC_SPIN_HR_AVERAGING, -1);
-            d.Click(ui::IDCANCEL);
-        });
+        dialogs.Expect(res::IDD_HR_ZONES,
+                       [](ui::CDialog& d)
+                       {
+                           d.Type(res::IDC_HR_ZONE2, "55");
+                           d.Spin(res::IDC_SPIN_HR_AVERAGING, -1);
+                           d.Click(ui::IDCANCEL);
+                       });
         view->OnHeartRateZones();
         EXPECT_EQ(view->m_nHrZone[1], 120);
         EXPECT_EQ(view->m_nHrAveraging, 2);

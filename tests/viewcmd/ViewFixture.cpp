@@ -34,7 +34,10 @@ void ViewTest::TearDown()
     HomeTest::TearDown();
 }
 
-std::unique_ptr<TestView> ViewTest::MakeView() { return std::make_unique<TestView>(); }
+std::unique_ptr<TestView> ViewTest::MakeView()
+{
+    return std::make_unique<TestView>();
+}
 
 std::filesystem::path ViewTest::MakeRecording(int count, const std::vector<FixtureRecord>& special)
 {

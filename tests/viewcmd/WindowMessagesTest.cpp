@@ -199,7 +199,10 @@ class TestHistogramView : public CHistogramView
 {
 public:
     std::vector<std::string> calls;
-    void FrameSetEcgViewMode(bool on) override { calls.push_back(std::string("EcgViewMode ") + (on ? "1" : "0")); }
+    void FrameSetEcgViewMode(bool on) override
+    {
+        calls.push_back(std::string("EcgViewMode ") + (on ? "1" : "0"));
+    }
     void FrameSetHeartRateViewMode(bool on) override
     {
         calls.push_back(std::string("HeartRateViewMode ") + (on ? "1" : "0"));
