@@ -1,4 +1,5 @@
-// Dialogs 218 (About), 131 (System Info) and 195 (Comment), in dialog units.
+// Dialogs 218 (About), 131 (System Info), 195 (Comment), 178 (Heart Rate Range) and 217 (Heart Rate
+// Zones), in dialog units.
 #include "res/Resource.h"
 
 namespace res
@@ -55,11 +56,64 @@ const ui::DialogResource kComment{IDD_COMMENT,
                                       {ControlKind::Button, ui::IDCANCEL, "Cancel", 160, 98, 50, 14, 0},
                                   }};
 
+// The limits change only through the spins, so their edits are read-only.
+const ui::DialogResource kHeartRange{
+    IDD_HEART_RANGE,
+    "Heart Rate Range",
+    180,
+    96,
+    {
+        {ControlKind::Check, IDC_HR_CHECK_LOWER, " Range Check Lower", 10, 10, 100, 10, 0},
+        {ControlKind::Static, -1, "Lower HR Limit", 20, 26, 70, 10, 0},
+        {ControlKind::Edit, IDC_HR_LOWER, "", 95, 24, 30, 13, ui::CS_READONLY},
+        {ControlKind::Spin, IDC_HR_SPIN_LOWER, "", 125, 24, 10, 13, 0},
+        {ControlKind::Check, IDC_HR_CHECK_UPPER, " Range Check Upper", 10, 44, 100, 10, 0},
+        {ControlKind::Static, -2, "Upper HR Limit", 20, 60, 70, 10, 0},
+        {ControlKind::Edit, IDC_HR_UPPER, "", 95, 58, 30, 13, ui::CS_READONLY},
+        {ControlKind::Spin, IDC_HR_SPIN_UPPER, "", 125, 58, 10, 13, 0},
+        {ControlKind::Button, ui::IDOK, "OK", 70, 78, 50, 14, ui::CS_DEFAULT},
+        {ControlKind::Button, ui::IDCANCEL, "Cancel", 124, 78, 50, 14, 0},
+    }};
+
+// The zone edits take digits; the averaging counts change only through their spins.
+const ui::DialogResource kHrZones{
+    IDD_HR_ZONES,
+    "Heart Rate Zones",
+    210,
+    186,
+    {
+        {ControlKind::Static, -1, "HR Zone 1", 10, 12, 50, 10, 0},
+        {ControlKind::Static, -2, "0 - ", 70, 12, 40, 10, 0},
+        {ControlKind::Edit, IDC_HR_ZONE1, "", 115, 10, 30, 13, 0},
+        {ControlKind::Static, -3, "HR Zone 2", 10, 30, 50, 10, 0},
+        {ControlKind::Static, -4, "Zone 1 -", 70, 30, 40, 10, 0},
+        {ControlKind::Edit, IDC_HR_ZONE2, "", 115, 28, 30, 13, 0},
+        {ControlKind::Static, -5, "HR Zone 3", 10, 48, 50, 10, 0},
+        {ControlKind::Static, -6, "Zone 2 -", 70, 48, 40, 10, 0},
+        {ControlKind::Edit, IDC_HR_ZONE3, "", 115, 46, 30, 13, 0},
+        {ControlKind::Static, -7, "HR Zone 4", 10, 66, 50, 10, 0},
+        {ControlKind::Static, -8, "Zone 3 -", 70, 66, 40, 10, 0},
+        {ControlKind::Edit, IDC_HR_ZONE4, "", 115, 64, 30, 13, 0},
+        {ControlKind::Static, -9, "HR Zone 5", 10, 84, 50, 10, 0},
+        {ControlKind::Static, -10, "> Zone 4", 70, 84, 40, 10, 0},
+        {ControlKind::Group, -11, "Charting", 6, 102, 198, 58, 0},
+        {ControlKind::Static, -12, "Heart Rate Averaging", 12, 116, 90, 10, 0},
+        {ControlKind::Edit, IDC_HR_AVERAGING, "", 105, 114, 30, 13, ui::CS_READONLY},
+        {ControlKind::Spin, IDC_SPIN_HR_AVERAGING, "", 135, 114, 10, 13, 0},
+        {ControlKind::Static, -13, "(Beats)", 150, 116, 50, 10, 0},
+        {ControlKind::Static, -14, "Speed Averaging", 12, 138, 90, 10, 0},
+        {ControlKind::Edit, IDC_SPEED_AVERAGING, "", 105, 136, 30, 13, ui::CS_READONLY},
+        {ControlKind::Spin, IDC_SPIN_SPEED_AVERAGING, "", 135, 136, 10, 13, 0},
+        {ControlKind::Static, -15, "(Samples)", 150, 138, 50, 10, 0},
+        {ControlKind::Button, ui::IDOK, "OK", 100, 166, 50, 14, ui::CS_DEFAULT},
+        {ControlKind::Button, ui::IDCANCEL, "Abbrechen", 154, 166, 50, 14, 0},
+    }};
+
 } // namespace
 
 const ui::DialogResource* FindDialog(int id)
 {
-    for (const ui::DialogResource* d : {&kAbout, &kSystemInfo, &kComment})
+    for (const ui::DialogResource* d : {&kAbout, &kSystemInfo, &kComment, &kHeartRange, &kHrZones})
         if (d->id == id)
             return d;
     return nullptr;

@@ -12,8 +12,10 @@ enum : int
 {
     IDR_ECGTYPE = 1,
     IDD_SYSTEM_INFO = 131,
+    IDD_HEART_RANGE = 178,
     IDR_MAINFRAME = 184,
     IDD_COMMENT = 195,
+    IDD_HR_ZONES = 217,
     IDD_ABOUTBOX = 218,
     IDR_TOOLBAR = 225,
     IDB_TOOLBAR = 235,
@@ -51,6 +53,38 @@ enum : unsigned
     ID_SAVE_PDF = 32942,
 };
 
+// Commands of the ECG view that menu 184 does not offer; they are handled when issued.
+enum : unsigned
+{
+    IDC_OVERVIEW_LEAD = 103,
+    IDC_VIEW_CONTROL_104 = 104,
+    ID_LEAD_GOLDBERGER_I = 32788,
+    ID_FILTER_50HZ = 32814,
+    ID_FILTER_60HZ = 32815,
+    ID_NO_ACTION = 32841,
+    ID_COLOR_SCHEME = 32850,
+    ID_PLAY_BACKWARD = 32853,
+    ID_PLAY_FORWARD = 32854,
+    ID_OVERVIEW = 32865,
+    ID_PRINT_SCREEN = 32866,
+    ID_CUT_SAVE = 32869,
+    ID_START_ANALYSIS = 32871,
+    ID_SHOW_R_MARKS = 32872,
+    ID_HEART_RATE_RANGE = 32876,
+    ID_FOETUS_ECG = 32880,
+    ID_HEART_RATE_VIEW = 32882,
+    ID_LARGE_HEART_RATE = 32884,
+    ID_SHOW_COMMENTS = 32897,
+    ID_DICOM_TEST_LOAD = 32900,
+    ID_WORKLIST_QUERY = 32905,
+    ID_SHOW_GPS = 32906,
+    ID_ADDRESS_DATA = 32907,
+    ID_RECALCULATE_RR = 32908,
+    ID_HR_OVER_SPEED = 32925,
+    ID_HISTOGRAM = 32926,
+    ID_HR_ZONES = 32927,
+};
+
 // Controls of the dialogs.
 enum : int
 {
@@ -58,7 +92,23 @@ enum : int
     IDC_SERIAL_NUMBER = 1001,
     IDC_BATTERY = 1002,
     IDC_FIRMWARE = 1003,
+    // Heart Rate Range.
+    IDC_HR_UPPER = 1035,
+    IDC_HR_CHECK_UPPER = 1059,
+    IDC_HR_SPIN_LOWER = 1061,
+    IDC_HR_SPIN_UPPER = 1062,
+    IDC_HR_LOWER = 1063,
+    IDC_HR_CHECK_LOWER = 1070,
     IDC_COMMENT = 1102,
+    // Heart Rate Zones.
+    IDC_SPIN_HR_AVERAGING = 1107,
+    IDC_SPIN_SPEED_AVERAGING = 1108,
+    IDC_HR_AVERAGING = 1138,
+    IDC_HR_ZONE3 = 1139,
+    IDC_HR_ZONE4 = 1140,
+    IDC_HR_ZONE1 = 1142,
+    IDC_HR_ZONE2 = 1143,
+    IDC_SPEED_AVERAGING = 1145,
     IDC_VERSION = 1154,
     // The About box's texts that the installation sets.
     IDC_ABOUT_PRODUCT = 1201,

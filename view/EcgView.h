@@ -363,6 +363,107 @@ public:
     std::string m_strAccessionNo;
     int m_nRecTimeLimit = 0;
 
+    // ---- Commands, window messages and the heart-rate dialogs ----
+    // Scroll requests, numbered as the window system sends them.
+    enum ScrollCode : int
+    {
+        SB_LINEUP = 0,
+        SB_LINELEFT = 0,
+        SB_LINEDOWN = 1,
+        SB_LINERIGHT = 1,
+        SB_PAGEUP = 2,
+        SB_PAGELEFT = 2,
+        SB_PAGEDOWN = 3,
+        SB_PAGERIGHT = 3,
+        SB_THUMBPOSITION = 4,
+        SB_THUMBTRACK = 5,
+        SB_TOP = 6,
+        SB_LEFT = 6,
+        SB_BOTTOM = 7,
+        SB_RIGHT = 7,
+        SB_ENDSCROLL = 8,
+    };
+    // Where the view finds the descriptions of its dialogs; the program passes res::FindDialog.
+    static void SetDialogResourceFinder(std::function<const ui::DialogResource*(int)> finder);
+    static const ui::DialogResource* FindDialogResource(int id);
+
+    void OnActivateView(bool activate) override;
+    void OnDestroy() override;
+
+    int OnCreate();
+    // Nothing is erased: every paint copies a complete picture.
+    bool OnEraseBkgnd() const { return false; }
+    void OnHScroll(int code, int pos);
+    void OnVScroll(int code, int pos);
+    void OnLButtonDblClk(int x, int y);
+    void OnRButtonDblClk(int x, int y);
+    void OnLButtonDown(int x, int y);
+    void OnRButtonDown(int x, int y);
+
+    void OnLeadMode(int mode);
+    void OnIncreaseGain();
+    void OnDecreaseGain();
+    void OnIncreasePaperFeed();
+    void OnDecreasePaperFeed();
+    void OnArtifactFilter();
+    void OnFilter50Hz();
+    void OnFilter60Hz();
+    void OnLargeHeartRate();
+    void OnShowGps();
+    void OnShowRMarks();
+    void OnShowComments();
+    void OnColorScheme();
+    void OnGrid();
+    void OnOverview();
+    void OnOverviewLead();
+    void OnHeartRateView();
+    void OnPlayBackward();
+    void OnPlayForward();
+    void StopPlayback();
+    void OnRecalculateRrIntervals();
+    void OnHeartRateRange();
+    void OnHeartRateZones();
+    void OnHeartRateOverSpeed();
+    void OnHistogram();
+
+    // Commands whose work lives in other parts of the program (repository, DICOM, reports,
+    // telemedicine, printing, settings dialogs); the application's view connects them.
+    virtual void OnSelectPatient() {}
+    virtual void OnFileOpen() {}
+    virtual void OnUploadNow() {}
+    virtual void OnUploadLater() {}
+    virtual void OnSendDicom() {}
+    virtual void OnSaveAsPdf() {}
+    virtual void OnImportEcg() {}
+    virtual void OnExportEcg() {}
+    virtual void OnEcgOptions() {}
+    virtual void OnDicomSettings() {}
+    virtual void OnCheckForUpdates() {}
+    virtual void OnCutAndSave() {}
+    virtual void OnPrintScreen() {}
+    virtual void OnFilePrint() {}
+    virtual void OnFilePrintPreview() {}
+    virtual void OnFilePrintDirect() {}
+    virtual void OnAddressData() {}
+    virtual void OnDicomTestLoad() {}
+    virtual void OnWorklistQuery() {}
+    virtual void OpenCommandLineDicom() {}
+
+    // What the view tells the main frame and the application; both do nothing while the program
+    // has no second or third view kind.
+    virtual void FrameSetEcgViewMode(bool /*on*/) {}
+    virtual void FrameSetHeartRateViewMode(bool /*on*/) {}
+    virtual void AppOpenSecondView() {}
+    virtual void AppActivateSecondView() {}
+    virtual void AppOpenThirdView() {}
+    virtual void AppActivateThirdView() {}
+    virtual void AppActivateEcgView() {}
+
+    // Page memories of the trace display and the heart-rate view.
+    int m_nSavedTracePage = 0;
+    int m_nHrViewPage = 0;
+    int m_nSavedPageOffset = 0;
+
 protected:
     int m_nInvalidates = 0;
 

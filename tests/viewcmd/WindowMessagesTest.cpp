@@ -1,0 +1,233 @@
+// Window messages: bookmarks by click, zoom and jumps by double-click, the scroll bars; and the
+// histogram view's two commands.
+#include "ViewFixture.h"
+
+#include "res/Resource.h"
+#include "view/HistogramView.h"
+
+#include <gtest/gtest.h>
+
+namespace viewtest
+{
+namespace
+{
+
+// The trace area of the fixture is 1000 pixels wide from x = 100: at 4000 samples a screen one pixel
+// is four samples.
+using WindowMessagesTest = ViewTest;
+
+TEST_F(WindowMessagesTest, LeftClicksSetBookmarksAndARightClickRemovesThemAll)
+{
+    auto view = MakeView();
+    ShowRecording(*view, MakeRecording(20000));
+    view->OnLButtonDown(300, 10);
+    view->OnLButtonDown(300, 600);
+    ASSERT_EQ(view->m_reportInfo.bookmarks.size(), 2u);
+    for (const Bookmark& b : view->m_reportInfo.bookmarks)
+    {
+        EXPECT_EQ(b.sample, 800);
+        EXPECT_EQ(b.time, (mv::DateTime{2024, 3, 2, 14, 5, 10}));
+    }
+    // The reloaded page carries the mark on lead II.
+    EXPECT_EQ(view->m_traces[CEcgView::kLeadII]->Flag(799), -110);
+
+    // Left of the trace area: the sample the x maps to, before the page start.
+    view->ShowPage(2, 0);
+    view->OnLButtonDown(50, 100);
+    EXPECT_EQ(view->m_reportInfo.bookmarks.back().sample, 4000 - 200);
+
+    view->OnRButtonDown(300, 100);
+    EXPECT_TRUE(view->m_reportInfo.bookmarks.empty());
+    EXPECT_FALSE(Update(*view, res::ID_SAVE_PDF).m_bEnabled);
+}
+
+TEST_F(WindowMessagesTest, ClicksWithoutARecordingOrInTheOverview)
+{
+    auto view = MakeView();
+    view->OnLButtonDown(300, 100);
+    EXPECT_TRUE(view->m_reportInfo.bookmarks.empty());
+
+    // A right click while monitoring starts the live traces afresh.
+    view->m_bMonitoring = true;
+    for (int i = 0; i < 10; ++i)
+        view->AddSample(CEcgView::kLeadII, 1.0, 0);
+    view->OnRButtonDown(0, 0);
+    EXPECT_EQ(view->m_traces[CEcgView::kLeadII]->m_nHead, 0);
+    view->m_bMonitoring = false;
+
+    ShowRecording(*view, MakeRecording(60000));
+    view->OnOverview();
+    view->OnLButtonDown(300, 100);
+    EXPECT_TRUE(view->m_reportInfo.bookmarks.empty());
+    view->OnRButtonDown(300, 100);
+    EXPECT_TRUE(view->m_bOverview);
+    EXPECT_EQ(view->m_traces[0]->m_nSize, 20000);
+}
+
+TEST_F(WindowMessagesTest, DoubleClicksZoomAroundTheClickedSample)
+{
+    auto view = MakeView();
+    ShowRecording(*view, MakeRecording(20000));
+    view->m_xCursor[0] = 10;
+    view->OnLButtonDblClk(600, 300); // sample 2000
+    EXPECT_EQ(view->m_nFeedStep, 6);
+    EXPECT_EQ(view->m_nSamplesPerScreen, 2000);
+    EXPECT_EQ(view->m_nPageStart + view->m_nSamplesPerScreen / 2, 2000);
+    EXPECT_EQ(view->m_nZoomAnchorX, -1);
+    EXPECT_EQ(view->m_xCursor[0], -100);
+
+    view->OnRButtonDblClk(600, 300); // sample 2000 again
+    EXPECT_EQ(view->m_nFeedStep, 5);
+    EXPECT_EQ(view->m_nPageStart, 0);
+
+    // Outside the trace area, or with nothing shown, a double click does nothing.
+    view->OnLButtonDblClk(50, 300);
+    view->OnLButtonDblClk(600, 551);
+    EXPECT_EQ(view->m_nFeedStep, 5);
+    view->CloseEcg();
+    view->OnLButtonDblClk(600, 300);
+    EXPECT_EQ(view->m_nFeedStep, 5);
+}
+
+TEST_F(WindowMessagesTest, DoubleClickJumpsFromTheOverviewToAPage)
+{
+    auto view = MakeView();
+    ShowRecording(*view, MakeRecording(60000));
+    view->OnOverview();
+    // Row 1 of the overview page, half way across: sample 20000 + 10000.
+    view->OnRButtonDblClk(600, 110);
+    EXPECT_FALSE(view->m_bOverview);
+    EXPECT_EQ(view->m_nPageStart, 30000 - 2000);
+    EXPECT_TRUE(view->m_hScrollBar.enabled);
+    EXPECT_FALSE(view->m_vScrollBar.enabled);
+    EXPECT_EQ(view->m_nFeedStep, 5);
+}
+
+TEST_F(WindowMessagesTest, DoubleClickLeavesTheHeartRateView)
+{
+    auto view = MakeView();
+    ShowRecording(*view, MakeRecording(20000));
+    view->m_ecgFile.GetRecordingInfo().recalculated = 1;
+    view->OnHeartRateView();
+    view->calls.clear();
+    view->OnLButtonDblClk(101, 300);
+    EXPECT_FALSE(view->m_bHeartRateView);
+    EXPECT_EQ(view->m_nSamplesPerScreen, 4000);
+    EXPECT_EQ(view->m_nAmplitudeUnits, 2000);
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"EcgViewMode 1", "HeartRateViewMode 0"}));
+
+    view->OnHeartRateView();
+    view->calls.clear();
+    view->OnRButtonDblClk(101, 300);
+    EXPECT_FALSE(view->m_bHeartRateView);
+    EXPECT_TRUE(view->calls.empty());
+}
+
+TEST_F(WindowMessagesTest, HorizontalScrollPagesThroughTheRecording)
+{
+    auto view = MakeView();
+    ShowRecording(*view, MakeRecording(20000));
+    ASSERT_EQ(view->m_hScrollBar.maximum, 10);
+    struct Step
+    {
+        int code, pos, expectPosition;
+    };
+    const Step steps[] = {
+        {CEcgView::SB_LINERIGHT, 0, 2},  {CEcgView::SB_PAGERIGHT, 0, 4}, {CEcgView::SB_LINELEFT, 0, 2},
+        {CEcgView::SB_THUMBTRACK, 7, 7}, {CEcgView::SB_ENDSCROLL, 0, 7}, {CEcgView::SB_RIGHT, 0, 9},
+        {CEcgView::SB_LEFT, 0, 0},       {CEcgView::SB_PAGELEFT, 0, 0},  {CEcgView::SB_THUMBPOSITION, 10, 9},
+    };
+    for (const Step& s : steps)
+    {
+        view->OnHScroll(s.code, s.pos);
+        EXPECT_EQ(view->m_hScrollBar.position, s.expectPosition) << s.code;
+        EXPECT_EQ(view->m_nPageStart, view->m_nPageOffset + s.expectPosition * 2000) << s.code;
+    }
+    // Within the range the offset stays; past an end it is dropped.
+    view->OnHScroll(CEcgView::SB_LEFT, 0);
+    view->m_nPageOffset = 100;
+    view->OnHScroll(CEcgView::SB_LINERIGHT, 0);
+    EXPECT_EQ(view->m_nPageStart, 100 + 2 * 2000);
+    view->OnHScroll(CEcgView::SB_THUMBTRACK, 12);
+    EXPECT_EQ(view->m_nPageOffset, 0);
+    EXPECT_EQ(view->m_nPageStart, 9 * 2000);
+}
+
+TEST_F(WindowMessagesTest, VerticalScrollMovesTheOverview)
+{
+    auto view = MakeView();
+    ShowRecording(*view, MakeRecording(100000));
+    ASSERT_EQ(view->m_vScrollBar.maximum, 4);
+    const int start = view->m_nPageStart;
+    view->OnVScroll(CEcgView::SB_LINEDOWN, 0);
+    EXPECT_EQ(view->m_vScrollBar.position, 1);
+    EXPECT_EQ(view->m_nPageStart, start);
+
+    view->OnOverview();
+    view->OnVScroll(CEcgView::SB_PAGEDOWN, 0);
+    EXPECT_EQ(view->m_vScrollBar.position, 4);
+    view->OnVScroll(CEcgView::SB_LINEUP, 0);
+    EXPECT_EQ(view->m_vScrollBar.position, 3);
+    view->OnVScroll(CEcgView::SB_THUMBTRACK, -5);
+    EXPECT_EQ(view->m_vScrollBar.position, 0);
+    view->OnVScroll(CEcgView::SB_BOTTOM, 0);
+    EXPECT_EQ(view->m_vScrollBar.position, 4);
+    view->OnVScroll(CEcgView::SB_ENDSCROLL, 0);
+    EXPECT_EQ(view->m_vScrollBar.position, 4);
+}
+
+TEST_F(WindowMessagesTest, CreationAndDestruction)
+{
+    auto view = MakeView();
+    EXPECT_EQ(view->OnCreate(), 0);
+    for (const ViewScrollBar* bar : {&view->m_hScrollBar, &view->m_vScrollBar})
+    {
+        EXPECT_FALSE(bar->enabled);
+        EXPECT_EQ(bar->maximum, 2000);
+        EXPECT_EQ(bar->page, 2);
+        EXPECT_EQ(bar->position, 1500);
+    }
+    EXPECT_FALSE(view->OnEraseBkgnd());
+    ShowRecording(*view, MakeRecording(20000));
+    view->OnPlayForward();
+    view->OnDestroy();
+    EXPECT_FALSE(timers.IsRunning(view.get(), CEcgView::kPlaybackTimer));
+    EXPECT_EQ(view->m_nPlaybackTimer, -1);
+}
+
+class TestHistogramView : public CHistogramView
+{
+public:
+    std::vector<std::string> calls;
+    void FrameSetEcgViewMode(bool on) override
+    {
+        calls.push_back(std::string("EcgViewMode ") + (on ? "1" : "0"));
+    }
+    void FrameSetHeartRateViewMode(bool on) override
+    {
+        calls.push_back(std::string("HeartRateViewMode ") + (on ? "1" : "0"));
+    }
+    void AppActivateEcgView() override { calls.push_back("ActivateEcgView"); }
+};
+
+TEST_F(WindowMessagesTest, HistogramViewCommandsBringTheEcgViewBack)
+{
+    TestHistogramView view;
+    for (unsigned id : {unsigned(res::ID_HEART_RATE_VIEW), unsigned(res::ID_HISTOGRAM)})
+    {
+        ui::CCmdUI c = Update(view, id);
+        EXPECT_TRUE(c.m_bEnabled);
+        EXPECT_EQ(c.m_nCheck, 1);
+    }
+    view.m_bHeartRateView = true;
+    ASSERT_TRUE(view.OnCmdMsg(res::ID_HEART_RATE_VIEW));
+    EXPECT_FALSE(view.m_bHeartRateView);
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"HeartRateViewMode 0", "EcgViewMode 1", "ActivateEcgView"}));
+    view.calls.clear();
+    ASSERT_TRUE(view.OnCmdMsg(res::ID_HISTOGRAM));
+    EXPECT_EQ(view.calls, std::vector<std::string>{"ActivateEcgView"});
+}
+
+} // namespace
+} // namespace viewtest
