@@ -29,7 +29,7 @@ void CEcgView::SetDialogResourceFinder(std::function<const ui::DialogResource*(i
 
 const ui::DialogResource* CEcgView::FindDialogResource(int id)
 {
-    return g_dialogFinder ? g_dialogFinder(id) : nullptr;
+    return g_dialogFinder ? g_dialogFinder(id) : res::FindDialog(id);
 }
 
 void CEcgView::OnHeartRateRange()
