@@ -140,7 +140,10 @@ void CPrntScreen::Print(int mode, int orientation, int showDialog)
             cairo_save(cr);
             cairo_scale(cr, double(w) / width, double(h) / height);
             cairo_set_source_surface(cr, s, 0, 0);
-            cairo_paint(cr);
+            // The picture's edge pixels repeat outwards rather than fading into the page.
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            cairo_rectangle(cr, 0, 0, width, height);
+            cairo_fill(cr);
             cairo_restore(cr);
         }
         cairo_surface_destroy(s);

@@ -402,9 +402,9 @@ bool CImageSurface::WritePng(const std::filesystem::path& file) const
     return cairo_surface_write_to_png(m_surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-CImageDC::CImageDC(int width, int height) : m_image(width, height)
+CImageDC::CImageDC(int width, int height, bool printing) : m_image(width, height)
 {
-    Attach(m_image.Cairo(), false);
+    Attach(m_image.Cairo(), printing);
     m_clip = {0, 0, m_image.Width(), m_image.Height()};
 }
 

@@ -227,7 +227,8 @@ private:
 class CImageDC : public CDC
 {
 public:
-    CImageDC(int width, int height);
+    // printing: the context stands for a printer page (tests, previews).
+    CImageDC(int width, int height, bool printing = false);
     CImageSurface& Image() { return m_image; }
 
 private:
