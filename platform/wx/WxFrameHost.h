@@ -32,6 +32,8 @@ public:
 
     wxFrame* Window() const { return m_window; }
     int WxId(unsigned command) { return m_ids.ToWx(command); }
+    // The view of the active child frame; nullptr when there is none.
+    ui::CView* ActiveView() const;
     // A text picture of the menu bar, toolbar and children with their current state, for tests.
     std::string Describe();
 
