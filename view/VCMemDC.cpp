@@ -1,7 +1,26 @@
 // The off-screen device context.
 #include "view/VCMemDC.h"
 
+#include <algorithm>
+
 #include <cairo.h>
+
+namespace
+{
+
+// Paints come one after another on the GUI thread; the last picture's memory is used again when the
+// size is the same, which spares mapping and clearing megabytes at every live refresh.
+thread_local std::unique_ptr<ui::CImageSurface> t_spare;
+
+std::unique_ptr<ui::CImageSurface> TakeImage(int width, int height)
+{
+    if (t_spare && t_spare->Width() == width && t_spare->Height() == height)
+        return std::move(t_spare);
+    t_spare.reset();
+    return std::make_unique<ui::CImageSurface>(width, height);
+}
+
+} // namespace
 
 VCMemDC::VCMemDC(ui::CDC* target, const ui::CRect* rect)
     : m_pTarget(target), m_rect(rect ? *rect : target->GetClipBox()), m_bMemDC(!target->IsPrinting())
@@ -9,7 +28,7 @@ VCMemDC::VCMemDC(ui::CDC* target, const ui::CRect* rect)
     SetObserver(target->Observer());
     if (m_bMemDC)
     {
-        m_bitmap = std::make_unique<ui::CImageSurface>(m_rect.Width(), m_rect.Height());
+        m_bitmap = TakeImage(std::max(m_rect.Width(), 1), std::max(m_rect.Height(), 1));
         if (m_bitmap->IsValid())
         {
             Attach(m_bitmap->Cairo(), false);
@@ -53,6 +72,11 @@ VCMemDC::~VCMemDC()
         cairo_fill(cr);
         cairo_restore(cr);
     }
-    // A borrowed printer context is only detached; the image goes with the object.
+    // A borrowed printer context is only detached; the image is kept for the next paint.
+    if (m_bitmap)
+    {
+        cairo_identity_matrix(m_bitmap->Cairo());
+        t_spare = std::move(m_bitmap);
+    }
     m_cr = nullptr;
 }

@@ -197,10 +197,73 @@ void CDC::StrokePath()
     cairo_set_dash(m_cr, nullptr, 0, 0);
 }
 
+namespace
+{
+
+// One-pixel solid polylines on an image without scaling are set pixel by pixel (Bresenham, the end
+// point of each segment left out as GDI does); false when the context is not such an image.
+bool RasterPolyline(cairo_t* cr, const CPoint* points, int count, COLORREF colour)
+{
+    cairo_surface_t* s = cairo_get_target(cr);
+    if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    cairo_format_t format = cairo_image_surface_get_format(s);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
+        return false;
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int dx0 = int(m.x0), dy0 = int(m.y0);
+    const int left = std::max(0, int(cx0) + dx0), top = std::max(0, int(cy0) + dy0);
+    const int right = std::min(w, int(std::ceil(cx1)) + dx0), bottom = std::min(h, int(std::ceil(cy1)) + dy0);
+    const uint32_t pixel = 0xFF000000u | uint32_t(GetRValue(colour)) << 16 | uint32_t(GetGValue(colour)) << 8 |
+                           uint32_t(GetBValue(colour));
+    for (int k = 1; k < count; ++k)
+    {
+        int x = points[k - 1].x + dx0, y = points[k - 1].y + dy0;
+        const int x1 = points[k].x + dx0, y1 = points[k].y + dy0;
+        const int ddx = std::abs(x1 - x), ddy = -std::abs(y1 - y);
+        const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+        int err = ddx + ddy;
+        while (x != x1 || y != y1)
+        {
+            if (x >= left && x < right && y >= top && y < bottom)
+                reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride))[x] = pixel;
+            const int e2 = 2 * err;
+            if (e2 >= ddy)
+            {
+                err += ddy;
+                x += sx;
+            }
+            if (e2 <= ddx)
+            {
+                err += ddx;
+                y += sy;
+            }
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return true;
+}
+
+} // namespace
+
 void CDC::Polyline(const CPoint* points, int count)
 {
     if (!m_cr || !points || count < 2)
         return;
+    if (m_pen.style == PS_SOLID && m_pen.width <= 1 && RasterPolyline(m_cr, points, count, m_pen.colour))
+    {
+        m_pos = points[count - 1];
+        return;
+    }
     const int w = std::max(1, m_pen.width);
     const double off = (w % 2) ? 0.5 : 0.0;
     cairo_new_path(m_cr);
