@@ -312,6 +312,19 @@ ui::CView* WxFrameHost::ActiveView() const
     return child ? child->GetActiveView() : nullptr;
 }
 
+bool WxFrameHost::RenderActiveView(const std::string& file) const
+{
+    ui::CMDIChildWnd* child = m_frame ? m_frame->MDIGetActive() : nullptr;
+    ui::CView* view = child ? child->GetActiveView() : nullptr;
+    auto it = child ? m_children.find(child) : m_children.end();
+    if (!view || it == m_children.end())
+        return false;
+    wxSize size = it->second->GetClientSize();
+    ui::CImageDC dc(std::max(size.x, 1), std::max(size.y, 1));
+    view->OnDraw(&dc);
+    return dc.Image().WritePng(file);
+}
+
 std::string WxFrameHost::Describe()
 {
     std::ostringstream out;

@@ -72,6 +72,8 @@ void WxProbe::Run(const std::string& step)
         if (ui::CView* view = m_host.ActiveView())
             view->ShowStoredFile(arg);
     }
+    else if (verb == "viewshot")
+        m_host.RenderActiveView(arg);
     else if (verb == "click")
         WxDialogBackend::ClickCurrent(std::atoi(arg.c_str()));
     else if (verb == "dialog")

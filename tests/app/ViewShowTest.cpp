@@ -79,8 +79,11 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
     const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-recording.png";
     fs::remove(shot);
     const fs::path script = home->Root() / "probe";
+    // The screen is kept as the artefact; the view's own picture is checked, since other programs on
+    // the same display may lie above the window.
+    const fs::path picture = home->Root() / "view.png";
     mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " + shot.string() +
-                                  "\ncommand 57665\n");
+                                  "\nviewshot " + picture.string() + "\ncommand 57665\n");
     ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
     std::string exe = MIROVANTA_EXE;
     char* argv[] = {exe.data(), nullptr};
@@ -98,7 +101,8 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
     ASSERT_TRUE(ended) << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     ASSERT_TRUE(fs::exists(shot));
-    // Trace colour and the 5 mm grid colour of the light scheme are on the screen.
-    EXPECT_GT(CountColour(shot, 70, 70, 255), 500);
-    EXPECT_GT(CountColour(shot, 210, 210, 210), 5000);
+    ASSERT_TRUE(fs::exists(picture));
+    // Trace colour and the 5 mm grid colour of the light scheme are in the view.
+    EXPECT_GT(CountColour(picture, 70, 70, 255), 500);
+    EXPECT_GT(CountColour(picture, 210, 210, 210), 5000);
 }
