@@ -162,8 +162,7 @@ CEcgView::CEcgView()
     m_hrFeedCaptions = {"0.25 cm/min", "0.5 cm/min", "1 cm/min", "1.5 cm/min",
                         "2 cm/min",    "2.5 cm/min", "3 cm/min", "3.5 cm/min"};
 
-    bool german = app.m_nLanguage == 1;
-    m_statusCaptions = {m_strDeviceName, german ? "Wochentag | Datum | Uhrzeit" : "Weekday | Date | Time"};
+    InitStatusFields();
 
     for (int i = 0; i < kTraceCount; ++i)
         m_traces[size_t(i)]->Reset(m_nSamplesPerScreen, m_nAmplitudeUnits);
@@ -207,7 +206,11 @@ CEcgView::~CEcgView()
     AcousticBeat::Stop(m_nDevice);
 }
 
-void CEcgView::Invalidate(bool) { ++m_nInvalidates; }
+void CEcgView::Invalidate(bool)
+{
+    ++m_nInvalidates;
+    InvalidateWindow();
+}
 
 void CEcgView::Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 

@@ -9,7 +9,9 @@
 #include "dsp/DSP_PulseRate.h"
 #include "dsp/DSP_SmallSections.h"
 #include "platform/DateTime.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/Print.h"
 #include "recording/DeviceStreamClient.h"
 #include "recording/EcgFormat.h"
 #include "recording/Fclass.h"
@@ -176,6 +178,99 @@ public:
     void MakeEcgFileName(int patientId, int ecgId);
     int WriteEcgSize(const std::string& path, int ecgId);
     void EmptyBookmarks();
+
+    // ---- Drawing, heart-rate curve, overview, cursors and printing ----
+    // Colour roles of the schemes; the table is filled at every paint.
+    enum ColourRole : int
+    {
+        kClrHeader,
+        kClrTraceArea,
+        kClrSeparator,
+        kClrText,
+        kClrHighlight,
+        kClrTrace,
+        kClrSpeed,
+        kClrGpsCurve,
+        kClrGrid5,
+        kClrGrid1,
+        kClrEvent,
+        kClrComment,
+        kClrEctopic,
+        kClrNormalBeat,
+        kClrGpsMarker,
+        kClrBookmark,
+        kClrErase,
+        kClrCursor,
+        kClrActiveBorder,
+        kColourRoles
+    };
+    // What a status-field position shows.
+    enum StatusField : int
+    {
+        kFieldHeartRate,
+        kFieldDateTime,
+        kFieldMode,
+        kFieldGain,
+        kFieldFeed,
+        kFieldFilter,
+        kFieldXCursor,
+        kFieldYCursor,
+        kFieldHrLimits,
+        kFieldBattery,
+        kFieldRecording
+    };
+    static constexpr int kPointCapacity = 4000000;
+    static constexpr int kMultiViewPointCapacity = 400000;
+
+    void OnDraw(ui::CDC* dc) override;
+    void MeasureStatusFields(ui::CDC* dc);
+    void DrawGrid(ui::CDC* dc);
+    void DrawTrace(ui::CDC* dc, int row);
+    void DrawOutlineRect(ui::CDC* dc, int left, int top, int right, int bottom);
+    void DrawHeartRateCurve(ui::CDC* dc, int row);
+    void DrawSpeedCurve(ui::CDC* dc, int row);
+    void DrawGpsCurve(ui::CDC* dc, int row);
+    void DrawOverview(ui::CDC* dc, int trace);
+    void DrawCursors(ui::CDC* dc);
+    int SmoothHeartRate(int value, int n, bool reset);
+    bool SetXCursor1(int x);
+    bool SetXCursor2(int x);
+    void SetYCursor1(int y);
+    void SetYCursor2(int y);
+    void ClearXCursors();
+    void ClearYCursors();
+    // Captions, width samples and the order of the status fields, by Multi View and language.
+    void InitStatusFields();
+    ui::COLORREF Colour(int role) const { return m_colours[size_t(role)]; }
+    static ui::COLORREF SchemeColour(int scheme, int role);
+    // Opens a stored recording read-only and shows its first page; false with nothing shown.
+    bool ShowStoredFile(const std::string& path) override;
+
+    bool OnPreparePrinting(ui::CPrintInfo* info) override;
+    void OnBeginPrinting(ui::CDC* dc, ui::CPrintInfo* info) override;
+    void OnPrint(ui::CDC* dc, ui::CPrintInfo* info) override;
+    void OnEndPrinting(ui::CDC* dc, ui::CPrintInfo* info) override;
+    // The Print and Print Preview commands: the program's printer through the toolkit's print loop.
+    virtual void OnFilePrint();
+    virtual void OnFilePrintPreview();
+    // The Print Screen command: the view's own picture on the default printer, landscape.
+    virtual void OnPrintScreen();
+
+    std::array<ui::COLORREF, kColourRoles> m_colours{};
+    int m_normalFontHeight = 14;
+    int m_boldFontHeight = 20;
+    std::vector<std::string> m_statusSamples;
+    std::vector<int> m_statusWidths;
+    std::vector<int> m_statusOrder;
+    ViewRect m_rcHeader, m_rcColumn, m_rcStrip;
+    ViewRect m_rcHScroll, m_rcVScroll;
+    ViewRect m_rcPrint;
+    int m_nPrintScaleX = 1, m_nPrintScaleY = 1;
+    int m_nPrintMarginX = 0, m_nPrintMarginY = 0;
+    bool m_bXCursorState = false, m_bYCursorState = false;
+    int m_nSmoothCount = 0, m_nSmoothSum = 0, m_nSmoothIndex = 0;
+    std::array<int, 512> m_smoothRing{};
+    std::vector<ui::CPoint> m_points;
 
     // ---- 1. Device and registry section ----
     int m_nDevice = 0;
@@ -440,9 +535,6 @@ public:
     virtual void OnDicomSettings() {}
     virtual void OnCheckForUpdates() {}
     virtual void OnCutAndSave() {}
-    virtual void OnPrintScreen() {}
-    virtual void OnFilePrint() {}
-    virtual void OnFilePrintPreview() {}
     virtual void OnFilePrintDirect() {}
     virtual void OnAddressData() {}
     virtual void OnDicomTestLoad() {}

@@ -79,6 +79,9 @@ void CEcgView::LoadPage(int page, int offset)
                 bookmark = true;
         if (e > count)
             break;
+        // Positions before the first record (a page left of the start) have no samples.
+        if (e < 1)
+            continue;
         m_ecgFile.GetRecord(rec, uint32_t(e));
         if (rec.code < 0)
         {
@@ -213,7 +216,8 @@ void CEcgView::UpdatePageScrollBar(int pos)
 void CEcgView::UpdateOverviewScrollBar(int row)
 {
     m_vScrollBar.minimum = 0;
-    m_vScrollBar.maximum = m_ecgFile.GetRecordCount() / m_nOverviewSamples - 1;
+    // A recording shorter than one row still has row 0, never a negative range.
+    m_vScrollBar.maximum = m_nOverviewSamples > 0 ? std::max(m_ecgFile.GetRecordCount() / m_nOverviewSamples - 1, 0) : 0;
     m_vScrollBar.page = 10;
     m_vScrollBar.position = row;
 }

@@ -17,6 +17,8 @@ namespace ui
 class CMultiDocTemplate;
 class CView;
 class CMDIChildWnd;
+class CDC;
+struct CPrintInfo;
 
 class CDocument : public CCmdTarget
 {
@@ -61,9 +63,28 @@ public:
     bool OnCmdMsg(unsigned id) override;
     bool OnUpdateCmdMsg(CCmdUI& cmdUI) override;
 
+    // One paint of the view, on the window, a printer page or an image.
+    virtual void OnDraw(CDC* /*dc*/) {}
+    // The print loop (RunPrintJob, platform/ui/Print.h) calls these four in the framework's order.
+    virtual bool OnPreparePrinting(CPrintInfo* /*info*/) { return false; }
+    virtual void OnBeginPrinting(CDC* /*dc*/, CPrintInfo* /*info*/) {}
+    virtual void OnPrint(CDC* dc, CPrintInfo* /*info*/) { OnDraw(dc); }
+    virtual void OnEndPrinting(CDC* /*dc*/, CPrintInfo* /*info*/) {}
+    // Test drivers show a stored recording with this; false when the view cannot show it.
+    virtual bool ShowStoredFile(const std::string& /*path*/) { return false; }
+
+    // The window that shows the view asks to hear of every repaint request.
+    void SetWindowInvalidator(std::function<void()> invalidate) { m_invalidateWindow = std::move(invalidate); }
+    void InvalidateWindow()
+    {
+        if (m_invalidateWindow)
+            m_invalidateWindow();
+    }
+
 private:
     friend class CMDIChildWnd;
     friend class CMDIFrameWnd;
+    std::function<void()> m_invalidateWindow;
     CDocument* m_pDocument = nullptr;
     CMDIChildWnd* m_pFrame = nullptr;
 };

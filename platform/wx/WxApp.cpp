@@ -23,6 +23,8 @@ bool WxApp::OnInit()
     ui::SetMessageBoxBackend(&m_boxes);
     ui::SetDialogBackend(&m_dialogs);
     ui::SetTimerBackend(&m_timers);
+    ui::SetPrintDialogBackend(&m_printDialogs);
+    ui::SetPrintBackend(&m_printer);
     wxInitAllImageHandlers();
     ui::CWinApp* app = ui::AfxGetApp();
     if (!app)
@@ -66,6 +68,8 @@ int WxApp::OnExit()
 {
     ui::CWinApp* app = ui::AfxGetApp();
     int rc = app ? app->ExitInstance() : 0;
+    ui::SetPrintBackend(nullptr);
+    ui::SetPrintDialogBackend(nullptr);
     ui::SetTimerBackend(nullptr);
     ui::SetDialogBackend(nullptr);
     ui::SetMessageBoxBackend(nullptr);

@@ -5,6 +5,7 @@
 #include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxFrameHost.h"
 #include "platform/wx/WxMessageBox.h"
+#include "platform/wx/WxPrinting.h"
 #include "platform/wx/WxProbe.h"
 #include "platform/wx/WxTimers.h"
 
@@ -29,6 +30,8 @@ private:
     WxMessageBoxBackend m_boxes;
     WxDialogBackend m_dialogs;
     WxTimers m_timers;
+    WxPrintDialogs m_printDialogs;
+    WxPrinter m_printer;
     WxFrameHost m_host;
     WxProbe m_probe;
     wxTimer m_stopTimer;

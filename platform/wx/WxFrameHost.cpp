@@ -1,11 +1,15 @@
 // wx main window: menus and tools from their descriptions, commands and idle updates routed to the frames.
 #include "platform/wx/WxFrameHost.h"
 
+#include "platform/wx/WxPrinting.h"
+
 #include <sstream>
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/dcclient.h>
+#include <memory>
 
 namespace uiwx
 {
@@ -29,18 +33,15 @@ wxBitmap ToWxBitmap(const ui::Bitmap& b)
     return wxBitmap(img);
 }
 
-// The window of a view that draws nothing yet: white paper.
-class EmptyViewWindow : public wxWindow
+// The window of a view: each paint runs the view's own drawing on the paint DC's cairo context.
+class ViewWindow : public wxWindow
 {
 public:
-    EmptyViewWindow(wxWindow* parent, ui::CMDIChildWnd& child) : wxWindow(parent, wxID_ANY), m_child(child)
+    ViewWindow(wxWindow* parent, ui::CMDIChildWnd& child)
+        : wxWindow(parent, wxID_ANY), m_child(child), m_alive(std::make_shared<bool>(true))
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxAutoBufferedPaintDC dc(this);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-        });
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
         Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& ev) {
             m_child.MDIActivate();
             ev.Skip();
@@ -48,7 +49,35 @@ public:
     }
 
 private:
+    void Paint()
+    {
+        wxPaintDC paint(this);
+        ui::CView* view = m_child.GetActiveView();
+        if (view && view != m_hooked)
+        {
+            // The view asks for repaints through a token that dies with this window.
+            std::weak_ptr<bool> alive = m_alive;
+            view->SetWindowInvalidator([this, alive] {
+                if (!alive.expired())
+                    Refresh(false);
+            });
+            m_hooked = view;
+        }
+        WxCairoDC dc(paint, false);
+        wxSize size = GetClientSize();
+        if (!view || !dc.Get())
+        {
+            paint.SetBackground(*wxWHITE_BRUSH);
+            paint.Clear();
+            return;
+        }
+        dc.Get()->SetClipBox({0, 0, size.x, size.y});
+        view->OnDraw(dc.Get());
+    }
+
     ui::CMDIChildWnd& m_child;
+    ui::CView* m_hooked = nullptr;
+    std::shared_ptr<bool> m_alive;
 };
 
 class ChildPanel : public wxPanel
@@ -57,7 +86,7 @@ public:
     ChildPanel(wxWindow* parent, ui::CMDIChildWnd& child, const ui::Rect& r, long border)
         : wxPanel(parent, wxID_ANY, wxPoint(r.x, r.y), wxSize(std::max(r.w, 0), std::max(r.h, 0)), border)
     {
-        auto* view = new EmptyViewWindow(this, child);
+        auto* view = new ViewWindow(this, child);
         Bind(wxEVT_SIZE, [view, this](wxSizeEvent&) { view->SetSize(GetClientSize()); });
         view->SetSize(GetClientSize());
     }
@@ -275,6 +304,25 @@ void WxFrameHost::OnUpdateUI(wxUpdateUIEvent& ev)
                 m_toolbar->SetToolShortHelp(ev.GetId(), tip);
         }
     }
+}
+
+ui::CView* WxFrameHost::ActiveView() const
+{
+    ui::CMDIChildWnd* child = m_frame ? m_frame->MDIGetActive() : nullptr;
+    return child ? child->GetActiveView() : nullptr;
+}
+
+bool WxFrameHost::RenderActiveView(const std::string& file) const
+{
+    ui::CMDIChildWnd* child = m_frame ? m_frame->MDIGetActive() : nullptr;
+    ui::CView* view = child ? child->GetActiveView() : nullptr;
+    auto it = child ? m_children.find(child) : m_children.end();
+    if (!view || it == m_children.end())
+        return false;
+    wxSize size = it->second->GetClientSize();
+    ui::CImageDC dc(std::max(size.x, 1), std::max(size.y, 1));
+    view->OnDraw(&dc);
+    return dc.Image().WritePng(file);
 }
 
 std::string WxFrameHost::Describe()

@@ -32,6 +32,10 @@ public:
 
     wxFrame* Window() const { return m_window; }
     int WxId(unsigned command) { return m_ids.ToWx(command); }
+    // The view of the active child frame; nullptr when there is none.
+    ui::CView* ActiveView() const;
+    // The active view's picture rendered off screen into a PNG file, whatever lies above the window.
+    bool RenderActiveView(const std::string& file) const;
     // A text picture of the menu bar, toolbar and children with their current state, for tests.
     std::string Describe();
 

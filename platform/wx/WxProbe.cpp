@@ -66,6 +66,14 @@ void WxProbe::Run(const std::string& step)
         ev.SetEventObject(m_host.Window());
         wxQueueEvent(m_host.Window(), ev.Clone());
     }
+    else if (verb == "show")
+    {
+        // The active view shows a stored recording, as Open & Manage ECG would.
+        if (ui::CView* view = m_host.ActiveView())
+            view->ShowStoredFile(arg);
+    }
+    else if (verb == "viewshot")
+        m_host.RenderActiveView(arg);
     else if (verb == "click")
         WxDialogBackend::ClickCurrent(std::atoi(arg.c_str()));
     else if (verb == "dialog")

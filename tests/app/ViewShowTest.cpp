@@ -1,0 +1,108 @@
+// The real program under a display shows a stored recording in its ECG view; the screenshot is kept.
+#include "recording/Fclass.h"
+#include "support/TempHome.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+bool WaitFor(pid_t pid, int& status, std::chrono::seconds limit)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Pixels of a PNG with exactly the colour r, g, b; -1 when the file cannot be read.
+long CountColour(const fs::path& file, int r, int g, int b)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        return -1;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return -1;
+    long n = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+        n += pixels[i] == r && pixels[i + 1] == g && pixels[i + 2] == b;
+    return n;
+}
+
+} // namespace
+
+class ViewShowTest : public mvtest::HomeTest
+{
+};
+
+TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    // Ten seconds of a 75 bpm pulse on both channels.
+    const fs::path ecg = home->Root() / "Bello_0001_00001_20240305_101112.ecg";
+    {
+        Fclass f;
+        ASSERT_EQ(f.Create(ecg), 1);
+        std::vector<EcgRecord> records(5000);
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            float v = (i % 400) < 20 ? 300.0f : 0.0f;
+            records[i].SetChannel(0, v);
+            records[i].SetChannel(1, v / 2);
+            records[i].SetChannel(2, v / 2);
+            if (i % 400 == 0)
+            {
+                records[i].code = 1;
+                records[i].value = 800;
+            }
+        }
+        ASSERT_TRUE(f.AppendRecords(records.data(), records.size()));
+        ASSERT_TRUE(f.FinishCreate());
+    }
+    const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-recording.png";
+    fs::remove(shot);
+    const fs::path script = home->Root() / "probe";
+    // The screen is kept as the artefact; the view's own picture is checked, since other programs on
+    // the same display may lie above the window.
+    const fs::path picture = home->Root() / "view.png";
+    mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " + shot.string() +
+                                  "\nviewshot " + picture.string() + "\ncommand 57665\n");
+    ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
+    std::string exe = MIROVANTA_EXE;
+    char* argv[] = {exe.data(), nullptr};
+    pid_t pid = -1;
+    int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
+    ::unsetenv("MIROVANTA_UI_PROBE");
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    bool ended = WaitFor(pid, status, std::chrono::seconds(40));
+    if (!ended)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "program did not end on Exit";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(fs::exists(shot));
+    ASSERT_TRUE(fs::exists(picture));
+    // Trace colour and the 5 mm grid colour of the light scheme are in the view.
+    EXPECT_GT(CountColour(picture, 70, 70, 255), 500);
+    EXPECT_GT(CountColour(picture, 210, 210, 210), 5000);
+}
