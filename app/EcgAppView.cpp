@@ -2,6 +2,8 @@
 #include "app/EcgAppView.h"
 
 #include "app/DlgSystemInfo.h"
+#include "app/EcgApp.h"
+#include "app/MainFrm.h"
 
 void CEcgAppView::ShowSystemInfo(const SystemInfoAnswers& answers)
 {
@@ -10,4 +12,46 @@ void CEcgAppView::ShowSystemInfo(const SystemInfoAnswers& answers)
     dlg.m_strFirmwareVersion = answers.firmware;
     dlg.m_strBatteryVoltage = answers.battery;
     dlg.DoModal();
+}
+
+void CEcgAppView::FrameSetEcgViewMode(bool on)
+{
+    if (CEcgApp* app = GetEcgApp(); app && app->m_pMainFrame)
+        app->m_pMainFrame->SetEcgViewMode(on);
+}
+
+void CEcgAppView::FrameSetHeartRateViewMode(bool on)
+{
+    if (CEcgApp* app = GetEcgApp(); app && app->m_pMainFrame)
+        app->m_pMainFrame->SetHeartRateViewMode(on);
+}
+
+void CEcgAppView::AppOpenSecondView()
+{
+    if (CEcgApp* app = GetEcgApp())
+        app->OpenSecondView();
+}
+
+void CEcgAppView::AppActivateSecondView()
+{
+    if (CEcgApp* app = GetEcgApp())
+        app->ActivateSecondView();
+}
+
+void CEcgAppView::AppOpenThirdView()
+{
+    if (CEcgApp* app = GetEcgApp())
+        app->OpenThirdView();
+}
+
+void CEcgAppView::AppActivateThirdView()
+{
+    if (CEcgApp* app = GetEcgApp())
+        app->ActivateThirdView();
+}
+
+void CEcgAppView::AppActivateEcgView()
+{
+    if (CEcgApp* app = GetEcgApp())
+        app->ActivateEcgView();
 }

@@ -1,4 +1,5 @@
-// The ECG view as the application builds it: the view model with the application's own dialogs.
+// The ECG view as the application builds it: the view model with the application's own dialogs,
+// frames and views.
 #pragma once
 
 #include "view/EcgView.h"
@@ -7,4 +8,12 @@ class CEcgAppView : public CEcgView
 {
 public:
     void ShowSystemInfo(const SystemInfoAnswers& answers) override;
+
+    void FrameSetEcgViewMode(bool on) override;
+    void FrameSetHeartRateViewMode(bool on) override;
+    void AppOpenSecondView() override;
+    void AppActivateSecondView() override;
+    void AppOpenThirdView() override;
+    void AppActivateThirdView() override;
+    void AppActivateEcgView() override;
 };

@@ -494,6 +494,8 @@ public:
     void OnRButtonDblClk(int x, int y);
     void OnLButtonDown(int x, int y);
     void OnRButtonDown(int x, int y);
+    // The window's mouse presses: on a drawn scroll bar they page it, elsewhere they are clicks.
+    void OnMouseDown(MouseButton button, int x, int y, bool doubleClick) override;
 
     void OnLeadMode(int mode);
     void OnIncreaseGain();

@@ -73,6 +73,15 @@ public:
     // Test drivers show a stored recording with this; false when the view cannot show it.
     virtual bool ShowStoredFile(const std::string& /*path*/) { return false; }
 
+    // A mouse button pressed in the view's window, in client pixels; the second press of a double
+    // click arrives with doubleClick set, as the window system reports it.
+    enum class MouseButton
+    {
+        Left,
+        Right
+    };
+    virtual void OnMouseDown(MouseButton /*button*/, int /*x*/, int /*y*/, bool /*doubleClick*/) {}
+
     // The window that shows the view asks to hear of every repaint request.
     void SetWindowInvalidator(std::function<void()> invalidate) { m_invalidateWindow = std::move(invalidate); }
     void InvalidateWindow()

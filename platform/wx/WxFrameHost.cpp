@@ -44,11 +44,21 @@ public:
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
         Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& ev) {
             m_child.MDIActivate();
-            ev.Skip();
+            Mouse(ui::CView::MouseButton::Left, ev, false);
         });
+        Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Left, ev, true); });
+        Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, false); });
+        Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, true); });
     }
 
 private:
+    void Mouse(ui::CView::MouseButton button, wxMouseEvent& ev, bool doubleClick)
+    {
+        ev.Skip();
+        if (ui::CView* view = m_child.GetActiveView())
+            view->OnMouseDown(button, ev.GetX(), ev.GetY(), doubleClick);
+    }
+
     void Paint()
     {
         wxPaintDC paint(this);

@@ -153,6 +153,34 @@ TEST_F(WindowMessagesTest, HorizontalScrollPagesThroughTheRecording)
     EXPECT_EQ(view->m_nPageStart, 9 * 2000);
 }
 
+TEST_F(WindowMessagesTest, MousePressesPageTheDrawnScrollBarAndClickElsewhere)
+{
+    auto view = MakeView();
+    ShowRecording(*view, MakeRecording(20000));
+    view->m_hScrollBar.enabled = true;
+    // The bar as the picture lays it out: 1000 pixels, the thumb at the left while at position 0.
+    view->m_rcHScroll = {0, 900, 1000, 917};
+    using B = ui::CView::MouseButton;
+    view->OnMouseDown(B::Left, 600, 905, false);
+    EXPECT_EQ(view->m_hScrollBar.position, 2);
+    EXPECT_TRUE(view->m_reportInfo.bookmarks.empty());
+    view->OnMouseDown(B::Left, 1, 905, false);
+    EXPECT_EQ(view->m_hScrollBar.position, 0);
+    // On the thumb nothing moves.
+    view->OnMouseDown(B::Left, 2, 905, false);
+    EXPECT_EQ(view->m_hScrollBar.position, 0);
+
+    // Elsewhere presses are the view's clicks.
+    view->OnMouseDown(B::Left, 300, 100, false);
+    ASSERT_EQ(view->m_reportInfo.bookmarks.size(), 1u);
+    view->OnMouseDown(B::Right, 300, 100, false);
+    EXPECT_TRUE(view->m_reportInfo.bookmarks.empty());
+    view->OnMouseDown(B::Left, 600, 300, true);
+    EXPECT_EQ(view->m_nFeedStep, 6);
+    view->OnMouseDown(B::Right, 600, 300, true);
+    EXPECT_EQ(view->m_nFeedStep, 5);
+}
+
 TEST_F(WindowMessagesTest, VerticalScrollMovesTheOverview)
 {
     auto view = MakeView();
