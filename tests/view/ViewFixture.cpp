@@ -89,7 +89,9 @@ void ViewTest::SetUp()
     db = repository::DatabaseFile(repo.string());
     ASSERT_TRUE(repository::CreateRepositoryDatabase(db));
     ASSERT_TRUE(repository::UpgradeRepositoryDatabase(db));
+    fs::create_directories(home->Root() / "logs");
     log = std::make_unique<CLogFile>(home->Root() / "logs");
+    ASSERT_TRUE(log->IsOpen());
     mv::SetAppLog(log.get(), 0);
     mv::sound::SetSink(&sink);
 }
