@@ -235,6 +235,19 @@ TEST_P(LinkTest, RecordsMarkersForFaultyLowBatteryStatusAndEventFrames)
     EXPECT_EQ(LeadIIMarks(), (std::vector<int>{1, 1, 155, 153, 1, 1}));
 }
 
+TEST_P(LinkTest, AnOrderErrorMarksAGapOnlyWhileRecording)
+{
+    Prepare();
+    ASSERT_TRUE(StartMonitoring(*view, *peer));
+    std::string bytes = frames.DataFrames(2);
+    if (frames.LastChannel() != 1)
+        bytes += frames.Data();
+    bytes += FrameBuilder::Encode(OneOrderError(frames));
+    bytes += frames.DataFrames(2);
+    ASSERT_TRUE(Feed(*view, *peer, bytes));
+    EXPECT_TRUE(LeadIIMarks().empty());
+}
+
 TEST_P(LinkTest, StatusFrameWithoutTheMobileServiceIsAFaultyFrame)
 {
     Prepare();
