@@ -204,7 +204,8 @@ void CEcgView::OnTimer(unsigned id)
     {
         if (!m_bPending || m_bConnected)
         {
-            if (m_serialLink.CheckCarrier())
+            // CheckCarrier reports a failure: a failed open or a lost carrier.
+            if (!m_serialLink.CheckCarrier())
                 m_bConnected = true;
             else
             {
@@ -520,11 +521,6 @@ void CEcgView::OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill
                         break;
                     }
         }
-    }
-    else if (m_nOrderErrors >= 1)
-    {
-        m_bStatusFrame = false;
-        faulty = true;
     }
     else if (faulty)
         m_bStatusFrame = false;

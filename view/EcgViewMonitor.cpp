@@ -61,6 +61,7 @@ void CEcgView::OnMonitorEcg()
         ClearShownRecording();
         m_bOverview = false;
         m_bSelecting = false;
+        m_bCutEnable = false;
         if (m_bHeartRateView)
         {
             m_bHeartRateView = false;
@@ -97,6 +98,7 @@ void CEcgView::OpenLastRecording()
     MakeEcgFileName(m_patientId, m_ecgId);
     m_bOverview = false;
     m_bSelecting = false;
+    m_bCutEnable = false;
     m_bShowRMarks = false;
     m_bShowComments = false;
     m_hScrollBar.enabled = false;
@@ -139,6 +141,7 @@ bool CEcgView::StartRecording()
     }
     m_bOverview = false;
     m_bSelecting = false;
+    m_bCutEnable = false;
     m_hScrollBar.enabled = false;
     m_vScrollBar.enabled = false;
     m_ecgFile.GetRecordingInfo().ecgMode = m_nEcgMode;
@@ -192,6 +195,7 @@ void CEcgView::StopRecording()
 {
     m_bOverview = false;
     m_bSelecting = false;
+    m_bCutEnable = false;
     m_hScrollBar.enabled = false;
     if (!m_ecgFile.FinishCreate() || m_bRecordWriteFailed)
     {

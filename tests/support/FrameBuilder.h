@@ -69,6 +69,10 @@ public:
     // The counter of the last frame, -1 before any.
     int Counter() const { return m_counter; }
     void SetCounter(int counter) { m_counter = counter; }
+    // The channel (0 or 1) of the last sample word built, -1 before any; the next frame starts with the other.
+    // Hand-made frames that change the channel order set it to what they really ended with.
+    int LastChannel() const { return m_lastChannel; }
+    void SetLastChannel(int channel) { m_lastChannel = channel; }
     // Samples: value of channel (1 or 2) for its n-th sample; by default a ramp that hits every escaped byte.
     std::function<int(int channel, long n)> sample;
 
