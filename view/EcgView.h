@@ -435,6 +435,7 @@ public:
     bool m_bEvent[4] = {false, false, false, false};
     long long m_nRecordsWritten = 0;
     bool m_bRecordWriteFailed = false;
+    bool m_bInMonitorTick = false;
 
     // ---- 17. Filters ----
     DSP_PulseRate m_pulseRate;

@@ -189,6 +189,16 @@ void CEcgView::OnTimer(unsigned id)
     }
     if (id != kMonitorTimer)
         return;
+    // A modal box shown during a tick keeps the timers running; a nested tick would decode on top of
+    // the unfinished one and could stack box upon box.
+    if (m_bInMonitorTick)
+        return;
+    struct TickGuard
+    {
+        bool& flag;
+        explicit TickGuard(bool& f) : flag(f) { flag = true; }
+        ~TickGuard() { flag = false; }
+    } guard(m_bInMonitorTick);
 
     // The time limit runs on the tick's own clock, so an unpainted view stops in time as well.
     if (m_bRecording)

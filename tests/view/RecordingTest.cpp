@@ -278,6 +278,44 @@ TEST_F(RecordTest, WithoutADatabaseTheRecordingDoesNotStart)
         ADD_FAILURE() << "unexpected file " << entry.path();
 }
 
+TEST_F(RecordTest, NoTickRunsInsideABoxShownByATick)
+{
+    // A modal box keeps the timers running, as the window system's own loop does. A tick inside it
+    // would decode while the recording is half started and drop what it decoded.
+    struct TickingBoxes : ui::MessageBoxBackend
+    {
+        CEcgView* view = nullptr;
+        int shown = 0;
+        long long decodedInside = 0;
+        int Show(const std::string&, const std::string&, unsigned) override
+        {
+            ++shown;
+            const long long before = view->m_nSampleCounter;
+            for (int i = 0; i < 30; ++i)
+            {
+                view->OnTimer(CEcgView::kMonitorTimer);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            decodedInside += view->m_nSampleCounter - before;
+            return ui::IDOK;
+        }
+    } ticking;
+    Prepare();
+    view->OnMonitorEcg();
+    ASSERT_TRUE(Connected());
+    fs::remove(db);
+    ticking.view = view.get();
+    ui::SetMessageBoxBackend(&ticking);
+    const auto held = DataFrameSpec::With(2, false, true);
+    // Everything is on its way before the first tick, so a nested tick would find frames to decode.
+    ASSERT_TRUE(peer->Send(frames.DataFrames(8, held)));
+    const bool done = TickUntil(*view, [&] { return ticking.shown >= 2 && peer->Drained(); }, 8000);
+    ui::SetMessageBoxBackend(&boxes);
+    ASSERT_TRUE(done) << ticking.shown;
+    EXPECT_EQ(ticking.decodedInside, 0);
+    EXPECT_FALSE(view->m_bRecording);
+}
+
 TEST_F(RecordTest, AFileThatCannotBeMadeLeavesNoRowAndNoRecording)
 {
     Prepare();
