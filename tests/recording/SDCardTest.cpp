@@ -248,9 +248,9 @@ const StreamCase kStreamCases[] = {
      [](FrameBuilder& b)
      {
          std::string s = Frames(b, 1);
-         DataFrameSpec spec = Session(kSessionA);
-         spec.text = "AB";
-         return Cat({s, b.Data(spec), Frames(b, 1)});
+         DataFrameSpec frameShape = Session(kSessionA);
+         frameShape.text = "AB";
+         return Cat({s, b.Data(frameShape), Frames(b, 1)});
      },
      {"S29", "-3 59/0/1 v0", "S31"}},
     {"two dropped frames",
@@ -282,18 +282,18 @@ const StreamCase kStreamCases[] = {
      [](FrameBuilder& b)
      {
          std::string s = Frames(b, 1);
-         DataFrameSpec spec = Session(kSessionA);
-         spec.lowBattery = true;
-         return Cat({s, b.Data(spec), Frames(b, 1)});
+         DataFrameSpec frameShape = Session(kSessionA);
+         frameShape.lowBattery = true;
+         return Cat({s, b.Data(frameShape), Frames(b, 1)});
      },
      {"S30", "-1 0/0/1 v0", "S31"}},
     {"low battery in a faulty frame waits for a clean frame end",
      [](FrameBuilder& b)
      {
          std::string s = Frames(b, 1);
-         DataFrameSpec spec = Session(kSessionA);
-         spec.lowBattery = true;
-         s += Words(FrameBuilder::Shorten(b.DataWords(spec), 2));
+         DataFrameSpec frameShape = Session(kSessionA);
+         frameShape.lowBattery = true;
+         s += Words(FrameBuilder::Shorten(b.DataWords(frameShape), 2));
          return s + Frames(b, 1);
      },
      {"S30", "-3 61/0/1 v0", "S31", "-1 0/0/2 v0"}},

@@ -48,20 +48,20 @@ int FrameBuilder::NextSample(int channel)
     return static_cast<int>((channel == 1 ? 0x700 : 0x900) + (n % 256)) & 0x0FFF;
 }
 
-std::vector<uint16_t> FrameBuilder::DataWords(const DataFrameSpec& spec)
+std::vector<uint16_t> FrameBuilder::DataWords(const DataFrameSpec& frameShape)
 {
     std::vector<uint16_t> words;
-    for (const char c : spec.text)
+    for (const char c : frameShape.text)
         words.push_back(Word(2, 0, static_cast<uint8_t>(c)));
     int channel = m_lastChannel == 0 ? 1 : 0;
     bool batteryMarked = false;
-    const size_t channelEnd = spec.session >= 0 ? 61 : 63;
+    const size_t channelEnd = frameShape.session >= 0 ? 61 : 63;
     while (words.size() < channelEnd)
     {
         int subtype = 0;
-        if (channel == 0 && spec.button)
+        if (channel == 0 && frameShape.button)
             subtype = 2;
-        if (channel == 1 && spec.lowBattery && !batteryMarked)
+        if (channel == 1 && frameShape.lowBattery && !batteryMarked)
         {
             subtype = 1;
             batteryMarked = true;
@@ -70,13 +70,13 @@ std::vector<uint16_t> FrameBuilder::DataWords(const DataFrameSpec& spec)
         m_lastChannel = channel;
         channel = 1 - channel;
     }
-    if (spec.session >= 0)
+    if (frameShape.session >= 0)
     {
-        words.push_back(Word(0, 2, spec.session >> 12));
-        words.push_back(Word(0, 3, spec.session & 0x0FFF));
+        words.push_back(Word(0, 2, frameShape.session >> 12));
+        words.push_back(Word(0, 3, frameShape.session & 0x0FFF));
     }
     m_counter = m_counter < 0 ? 0 : (m_counter + 1) % 4096;
-    words.push_back(Word(3, spec.range - 1, m_counter));
+    words.push_back(Word(3, frameShape.range - 1, m_counter));
     return words;
 }
 
@@ -125,11 +125,11 @@ std::vector<uint16_t> FrameBuilder::EventWords(int code, int range)
     return words;
 }
 
-std::string FrameBuilder::DataFrames(int n, const DataFrameSpec& spec)
+std::string FrameBuilder::DataFrames(int n, const DataFrameSpec& frameShape)
 {
     std::string out;
     for (int i = 0; i < n; ++i)
-        out += Data(spec);
+        out += Data(frameShape);
     return out;
 }
 

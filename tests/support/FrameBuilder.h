@@ -42,7 +42,7 @@ public:
 
     // 63 words (channel words alternating, counts one apart) and the frame end with the next counter;
     // with a session id, 61 channel words and the two session-id words.
-    std::vector<uint16_t> DataWords(const DataFrameSpec& spec = {});
+    std::vector<uint16_t> DataWords(const DataFrameSpec& frameShape = {});
     // n channel words that continue the channel order and the samples, without a frame end.
     std::vector<uint16_t> ChannelWords(int n);
     // The frame end of a data frame: the next counter.
@@ -53,11 +53,11 @@ public:
     // Three status words 1, code, 0xAAA and a frame end repeating the counter.
     std::vector<uint16_t> EventWords(int code, int range = 2);
 
-    std::string Data(const DataFrameSpec& spec = {}) { return Encode(DataWords(spec)); }
+    std::string Data(const DataFrameSpec& frameShape = {}) { return Encode(DataWords(frameShape)); }
     std::string Status(int word9 = 0, int word10 = 0, int word11 = 0) { return Encode(StatusWords(word9, word10, word11)); }
     std::string Event(int code) { return Encode(EventWords(code)); }
     // n well-formed data frames in a row.
-    std::string DataFrames(int n, const DataFrameSpec& spec = {});
+    std::string DataFrames(int n, const DataFrameSpec& frameShape = {});
 
     // A dropped frame: the counter moves on as if one had been sent.
     void DropFrames(int n = 1);

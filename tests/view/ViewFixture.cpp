@@ -188,11 +188,11 @@ std::string SampleFrames(mvtest::FrameBuilder& builder, long samples, int range)
         // Frames alternate their first channel; a frame that starts with channel 1 holds one more of it.
         const bool startsWithChannel1 = builder.LastChannel() != 0;
         const long full = startsWithChannel1 ? 32 : 31;
-        mvtest::DataFrameSpec spec;
-        spec.range = range;
+        mvtest::DataFrameSpec frameShape;
+        frameShape.range = range;
         if (samples < full)
-            spec.text = std::string(size_t(startsWithChannel1 ? 64 - 2 * samples : 62 - 2 * samples), 'x');
-        out += builder.Data(spec);
+            frameShape.text = std::string(size_t(startsWithChannel1 ? 64 - 2 * samples : 62 - 2 * samples), 'x');
+        out += builder.Data(frameShape);
         samples -= std::min(samples, full);
     }
     return out;
