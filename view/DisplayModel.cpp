@@ -53,32 +53,40 @@ int HeartRateFeedSamples(int step)
 
 } // namespace
 
+int CEcgView::KeptFirstSample(int newSamples)
+{
+    // The first sample of the page, or the sample under the zoom anchor centred on the new page.
+    int p = m_hScrollBar.position;
+    int f = m_nPageOffset + (p * m_nSamplesPerScreen) / 2;
+    if (m_nZoomAnchorX >= 0)
+    {
+        double perSample = double(m_rcTraces.Width()) / m_nSamplesPerScreen;
+        f = int(m_nPageOffset + (perSample > 0 ? m_nZoomAnchorX / perSample : 0.0) + (p * m_nSamplesPerScreen) / 2);
+        f = (newSamples / 2 < f) ? f - newSamples / 2 : 0;
+    }
+    m_nZoomAnchorX = -1;
+    return f;
+}
+
+void CEcgView::ApplySamplesPerScreen(int samples)
+{
+    m_nSamplesPerScreen = samples;
+    for (int i = 0; i <= kHeartRate; ++i)
+        m_traces[size_t(i)]->Reset(m_nSamplesPerScreen, m_nAmplitudeUnits);
+    SetTraceCount(GetTraceCount());
+}
+
 void CEcgView::SetPaperFeed(int step)
 {
     int a = FeedSamples(step, m_nBaseSamples);
     if (m_bEcgOpen && !m_bOverview)
     {
-        // The page stays in place: its first sample, or the sample under the zoom anchor centred.
-        int p = m_hScrollBar.position;
-        int f;
-        if (m_nZoomAnchorX < 0)
-            f = m_nPageOffset + (p * m_nSamplesPerScreen) / 2;
-        else
-        {
-            double perSample = double(m_rcTraces.Width()) / m_nSamplesPerScreen;
-            f = int(m_nPageOffset + (perSample > 0 ? m_nZoomAnchorX / perSample : 0.0) +
-                    (p * m_nSamplesPerScreen) / 2);
-            f = (a / 2 < f) ? f - a / 2 : 0;
-        }
-        m_nZoomAnchorX = -1;
+        int f = KeptFirstSample(a);
         m_nSamplesPerScreen = a;
         UpdatePageScrollBar(2 * (f / a));
         m_nPageOffset = f % a;
     }
-    m_nSamplesPerScreen = a;
-    for (int i = 0; i <= kHeartRate; ++i)
-        m_traces[size_t(i)]->Reset(m_nSamplesPerScreen, m_nAmplitudeUnits);
-    SetTraceCount(GetTraceCount());
+    ApplySamplesPerScreen(a);
 }
 
 void CEcgView::SetHeartRatePaperFeed(int step)
@@ -86,26 +94,12 @@ void CEcgView::SetHeartRatePaperFeed(int step)
     int a = HeartRateFeedSamples(step);
     if (m_bEcgOpen && m_bHeartRateView)
     {
-        int p = m_hScrollBar.position;
-        int f;
-        if (m_nZoomAnchorX < 0)
-            f = m_nPageOffset + (p * m_nSamplesPerScreen) / 2;
-        else
-        {
-            double perSample = double(m_rcTraces.Width()) / m_nSamplesPerScreen;
-            f = int(m_nPageOffset + (perSample > 0 ? m_nZoomAnchorX / perSample : 0.0) +
-                    (p * m_nSamplesPerScreen) / 2);
-            f = (a / 2 < f) ? f - a / 2 : 0;
-        }
-        m_nZoomAnchorX = -1;
+        int f = KeptFirstSample(a);
         m_nSamplesPerScreen = a;
         UpdatePageScrollBar(2 * (f / a));
         m_nPageOffset = 0;
     }
-    m_nSamplesPerScreen = a;
-    for (int i = 0; i <= kHeartRate; ++i)
-        m_traces[size_t(i)]->Reset(m_nSamplesPerScreen, m_nAmplitudeUnits);
-    SetTraceCount(GetTraceCount());
+    ApplySamplesPerScreen(a);
 }
 
 void CEcgView::SetGain(int step)

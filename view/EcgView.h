@@ -568,6 +568,9 @@ private:
     std::string ProfileString(const char* section, const char* entry, const std::string& def) const;
     void RegisterCommands();
     void ClearShownRecording();
+    void CloseResultFile();
+    int KeptFirstSample(int newSamples);
+    void ApplySamplesPerScreen(int samples);
     bool StartRecording();
     void StopRecording();
     void OpenLastRecording();

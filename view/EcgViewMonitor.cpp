@@ -113,11 +113,7 @@ void CEcgView::OpenLastRecording()
     m_bEcgOpen = true;
     EmptyBookmarks();
     m_resultPath.clear();
-    if (m_bResultFileOpen)
-    {
-        m_resultFile.Close();
-        m_bResultFileOpen = false;
-    }
+    CloseResultFile();
     if (m_bHeartRateView && !m_ecgFile.GetRecordingInfo().recalculated)
         m_bHeartRateView = false;
     m_hScrollBar.enabled = true;
@@ -134,11 +130,7 @@ bool CEcgView::StartRecording()
     m_bEcgOpen = false;
     EmptyBookmarks();
     m_resultPath.clear();
-    if (m_bResultFileOpen)
-    {
-        m_resultFile.Close();
-        m_bResultFileOpen = false;
-    }
+    CloseResultFile();
     m_bOverview = false;
     m_bSelecting = false;
     m_bCutEnable = false;
@@ -209,11 +201,7 @@ void CEcgView::StopRecording()
     m_bEcgOpen = false;
     EmptyBookmarks();
     m_resultPath.clear();
-    if (m_bResultFileOpen)
-    {
-        m_resultFile.Close();
-        m_bResultFileOpen = false;
-    }
+    CloseResultFile();
     m_ecgFile.OpenForUpdate(m_ecgPath, 1);
     m_ecgFile.Close();
     int records = m_ecgFile.GetRecordCount();

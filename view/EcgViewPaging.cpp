@@ -252,6 +252,11 @@ void CEcgView::ClearShownRecording()
         EmptyBookmarks();
         m_resultPath.clear();
     }
+    CloseResultFile();
+}
+
+void CEcgView::CloseResultFile()
+{
     if (m_bResultFileOpen)
     {
         m_resultFile.Close();
