@@ -38,6 +38,16 @@ std::string RecordingPath(const std::string& patientName, int patientId, int ecg
     for (char& c : name)
         if (c == '^')
             c = '_';
+    // A name of up to 100 characters can take 400 bytes in UTF-8: keep the file name inside the file
+    // system's 255 bytes, cut at a character boundary. Shorter names are unchanged.
+    constexpr size_t kMaxNameBytes = 255 - 40;
+    if (name.size() > kMaxNameBytes)
+    {
+        size_t n = kMaxNameBytes;
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+            --n;
+        name.resize(n);
+    }
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "_%04d_%05d_%04d%02d%02d_%02d%02d%02d.ecg", patientId, ecgId, date.year,
                   date.month, date.day, date.hour, date.minute, date.second);

@@ -147,6 +147,31 @@ INSTANTIATE_TEST_SUITE_P(
                                "a\\b:c*d?e\"f<g>h|i"},
                       NameCase{"Doe^Rex", 3, -1, "", "Doe^Rex"}, NameCase{"Doe^Rex", -1, 3, "", "Doe^Rex"}));
 
+TEST_F(RecordsTest, ALongNameStillGivesAFileTheSystemCanMake)
+{
+    view = MakeView();
+    // 100 characters of four bytes each: the whole name would not fit into 255 bytes with its numbers.
+    std::string name;
+    for (int i = 0; i < 100; ++i)
+        name += "\xf0\x9f\x90\xb6";
+    view->m_strPatientTexts[0] = name;
+    view->m_ecgDate = mv::DateTime{2015, 3, 4, 10, 15, 0};
+    view->MakeEcgFileName(1, 2);
+    const std::string file = fs::path(view->m_ecgPath).filename().string();
+    EXPECT_LE(file.size(), 255u);
+    EXPECT_EQ(file.substr(file.size() - 31), "_0001_00002_20150304_101500.ecg");
+    EXPECT_LT(file.size(), name.size());
+    EXPECT_EQ(file.rfind(name.substr(0, file.size() - 31), 0), 0u);
+    // Whole characters only, and the same name gives the same path again.
+    EXPECT_EQ((file.size() - 31) % 4, 0u);
+    const std::string first = view->m_ecgPath;
+    view->MakeEcgFileName(1, 2);
+    EXPECT_EQ(view->m_ecgPath, first);
+    EXPECT_EQ(view->m_ecgFile.Create(view->m_ecgPath), 1);
+    view->m_ecgFile.FinishCreate();
+    EXPECT_TRUE(fs::exists(view->m_ecgPath));
+}
+
 TEST_F(RecordsTest, WriteEcgSizeStoresTheFileLengthOrLeavesTheRow)
 {
     Sqlite("INSERT INTO Ecg (ecg_ID, patient_ID) VALUES (4, 1)");
