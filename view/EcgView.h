@@ -493,6 +493,8 @@ public:
     void OnVScroll(int code, int pos);
     void OnLButtonDblClk(int x, int y);
     void OnRButtonDblClk(int x, int y);
+    // Back to the trace view from the heart-rate view, with the sample centred.
+    void LeaveHeartRateViewAt(int sample);
     void OnLButtonDown(int x, int y);
     void OnRButtonDown(int x, int y);
     // The window's mouse presses: on a drawn scroll bar they page it, elsewhere they are clicks.

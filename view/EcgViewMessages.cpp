@@ -149,17 +149,21 @@ void CEcgView::OnLButtonDblClk(int x, int y)
         FrameSetEcgViewMode(true);
         FrameSetHeartRateViewMode(false);
         m_nHrViewPage = GetPagePosition(false);
-        const int sample = SampleAtX(x);
-        m_bHeartRateView = false;
-        SetPaperFeed(m_nFeedStep);
-        SetGain(m_nGainStep);
-        ShowSample(sample);
+        LeaveHeartRateViewAt(SampleAtX(x));
         return;
     }
     m_nZoomAnchorX = x - m_rcTraces.left;
     OnIncreasePaperFeed();
     ForgetCursors(*this);
     Invalidate(true);
+}
+
+void CEcgView::LeaveHeartRateViewAt(int sample)
+{
+    m_bHeartRateView = false;
+    SetPaperFeed(m_nFeedStep);
+    SetGain(m_nGainStep);
+    ShowSample(sample);
 }
 
 void CEcgView::OnRButtonDblClk(int x, int y)
@@ -173,11 +177,7 @@ void CEcgView::OnRButtonDblClk(int x, int y)
     }
     if (m_bHeartRateView)
     {
-        const int sample = SampleAtX(x);
-        m_bHeartRateView = false;
-        SetPaperFeed(m_nFeedStep);
-        SetGain(m_nGainStep);
-        ShowSample(sample);
+        LeaveHeartRateViewAt(SampleAtX(x));
         return;
     }
     m_nZoomAnchorX = x - m_rcTraces.left;

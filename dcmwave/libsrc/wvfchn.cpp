@@ -223,23 +223,6 @@ OFCondition WvfChannel::read(DcmItem* item)
     return EC_Normal;
 }
 
-static unsigned int widthOf(WVF_SAMPLE_INTERPRETATION interpretation)
-{
-    switch (interpretation)
-    {
-    case WVF_SI_SB:
-    case WVF_SI_UB:
-    case WVF_SI_MB:
-    case WVF_SI_AB:
-        return 8;
-    case WVF_SI_SS:
-    case WVF_SI_US:
-        return 16;
-    default:
-        return 0;
-    }
-}
-
 OFCondition WvfChannel::readSamplesFromWvfData(DcmElement* waveformData,
                                                WVF_SAMPLE_INTERPRETATION interpretation,
                                                const unsigned long& numberOfChannels,
@@ -249,7 +232,7 @@ OFCondition WvfChannel::readSamplesFromWvfData(DcmElement* waveformData,
     if (waveformData == NULL)
         return EC_IllegalParameter;
     DCMWAVE_DEBUG("WvfChannel: Reading channel samples from Waveform Data element");
-    const unsigned int width = widthOf(interpretation);
+    const unsigned int width = wvfSampleWidth(interpretation);
     if (width == 0)
         return EC_IllegalCall;
     WvfSamples* buffer = NULL;

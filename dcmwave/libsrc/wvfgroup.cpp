@@ -32,23 +32,6 @@ void WvfMplxGroup::freeMemory()
     }
 }
 
-static unsigned int widthOf(WVF_SAMPLE_INTERPRETATION interpretation)
-{
-    switch (interpretation)
-    {
-    case WVF_SI_SB:
-    case WVF_SI_UB:
-    case WVF_SI_MB:
-    case WVF_SI_AB:
-        return 8;
-    case WVF_SI_SS:
-    case WVF_SI_US:
-        return 16;
-    default:
-        return 0;
-    }
-}
-
 OFCondition WvfMplxGroup::read(DcmItem* item)
 {
     if (item == NULL)
@@ -152,7 +135,7 @@ OFCondition WvfMplxGroup::readChannels(DcmItem* item)
     }
 
     const Uint16 bitsAllocated = WvfUtils::getUint16Value(m_bitsAllocated, 0);
-    const unsigned int width = widthOf(m_interpretation);
+    const unsigned int width = wvfSampleWidth(m_interpretation);
     if (!m_bitsAllocatedSet || bitsAllocated < 8 || (width != 0 && bitsAllocated != width))
     {
         DCMWAVE_ERROR("WvfMplxGroup: Cannot read Multiplex Group: 'Waveform Bits Allocated' "
@@ -293,7 +276,7 @@ OFCondition WvfMplxGroup::write(DcmItem* item)
         return result;
 
     const Uint16 bitsAllocated = WvfUtils::getUint16Value(m_bitsAllocated, 0);
-    if (bitsAllocated != widthOf(m_interpretation))
+    if (bitsAllocated != wvfSampleWidth(m_interpretation))
         return makeWvfError("WvfMplxGroup: Cannot write group, 'Waveform Bits Allocated' does not fit "
                             "'Waveform Sample Interpretation'");
     if (m_paddingValueSet)
@@ -329,7 +312,7 @@ OFCondition WvfMplxGroup::writeWaveformData(DcmItem* item)
     }
     const unsigned long channels = m_channels.size();
     const unsigned long perChannel = m_channels.front()->getNumberOfSamples();
-    const unsigned int width = widthOf(m_interpretation);
+    const unsigned int width = wvfSampleWidth(m_interpretation);
     if (width == 0)
         return makeWvfError("Waveform Sample Interpretation is not supported");
     // Every channel fills its own column of the interleaved buffer: all must have the first one's length

@@ -19,6 +19,24 @@ enum WVF_SAMPLE_INTERPRETATION
     WVF_SI_NotSet = 6
 };
 
+// Bits a sample of the interpretation takes: 8 for the byte forms, 16 for the word forms, 0 when not set.
+inline unsigned int wvfSampleWidth(WVF_SAMPLE_INTERPRETATION interpretation)
+{
+    switch (interpretation)
+    {
+    case WVF_SI_SB:
+    case WVF_SI_UB:
+    case WVF_SI_MB:
+    case WVF_SI_AB:
+        return 8;
+    case WVF_SI_SS:
+    case WVF_SI_US:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
 // Temporal Range Type (0040,A130), DICOM PS3.3 C.10.9.1.2; 6 means not set.
 enum WVF_TEMPORAL_RANGE_TYPE
 {
