@@ -201,6 +201,16 @@ bool TSDCard::ConvertRawStream()
         }
     };
 
+    // Records of zero channel-1 words in a row wait here: a card file ends in zero filler, and the run
+    // of it on which the conversion ends is not signal. Any other word lets them through.
+    std::vector<EcgRecord> zeroRun;
+    auto release = [&]
+    {
+        for (const EcgRecord& r : zeroRun)
+            push(r);
+        zeroRun.clear();
+    };
+
     double k = m_rangeFactors[0];
     double x = 0;
     double f2 = 0;
@@ -210,6 +220,10 @@ bool TSDCard::ConvertRawStream()
     while (got && ok)
     {
         const SDCardStep step = scanner.Take(word);
+        const DeviceWord w(word);
+        const bool zeroWord = step.m_kind == SDCardStep::kChannel1 && w.Value() == 0;
+        if (!zeroWord && !zeroRun.empty())
+            release();
         switch (step.m_kind)
         {
         case SDCardStep::kChannel1:
@@ -222,7 +236,10 @@ bool TSDCard::ConvertRawStream()
                 r.SetChannel(0, static_cast<float>(f1));
                 r.SetChannel(1, static_cast<float>(f2));
                 r.SetChannel(2, static_cast<float>(f3));
-                push(r);
+                if (zeroWord)
+                    zeroRun.push_back(r);
+                else
+                    push(r);
             }
             break;
         }
@@ -246,6 +263,11 @@ bool TSDCard::ConvertRawStream()
             break;
         word = ReadDeviceWord(got);
     }
+    // Two zero channel-1 words in a row are never two samples (the channels alternate): a run of them
+    // at the end is the card's filler, and the recording ends with the last real sample. A single zero
+    // sample may be real and is kept.
+    if (ok && zeroRun.size() == 1)
+        release();
     if (ok && !buffer.empty())
         ok = AppendRecords(buffer.data(), buffer.size());
     if (m_source.Failed())

@@ -331,16 +331,29 @@ const StreamCase kStreamCases[] = {
          return Cat({Frames(b, 2), b.DataFrames(20)});
      },
      {"S536"}},
-    {"zero tail after a channel-1 word: 501 zero words are taken",
+    {"zero tail after a channel-1 word ends the conversion and gives no records",
      [](FrameBuilder& b) {
          return Cat({Frames(b, 3), std::string(4000, '\0'), Frames(b, 2)});
      },
-     {"S562"}},
+     {"S61"}},
     {"zero tail after a channel-2 word",
      [](FrameBuilder& b) {
          return Cat({Frames(b, 2), std::string(4000, '\0'), Frames(b, 2)});
      },
-     {"S532"}},
+     {"S30"}},
+    {"filler shorter than the tail rule at the end of the file gives no records",
+     [](FrameBuilder& b) {
+         return Cat({Frames(b, 3), std::string(300, '\0')});
+     },
+     {"S61"}},
+    {"one zero sample at the end of the file is kept",
+     [](FrameBuilder& b)
+     {
+         std::vector<uint16_t> w = b.ChannelWords(2);
+         w.push_back(FrameBuilder::Word(0, 0, 0));
+         return Cat({Frames(b, 2), FrameBuilder::Raw(w)});
+     },
+     {"S32"}},
     {"500 zero words do not end the conversion",
      [](FrameBuilder& b) {
          return Cat({Frames(b, 3), ZeroWords(500), Frames(b, 2)});
@@ -452,6 +465,27 @@ TEST_F(SDCardTest, RangeFactorsComeFromTheOwnerAndSettingsDoNotChangeTheOutput)
     const std::vector<EcgRecord> again = Convert(dat, &scaled);
     ASSERT_EQ(again.size(), ref.Records().size());
     EXPECT_NE(again[0].Channel(0), ref.Records()[0].Channel(0));
+}
+
+TEST_F(SDCardTest, FillerTailIsLeftOutAndTheRecordingEndsWithTheLastRealSample)
+{
+    // The card as a device writes it: frames, then zero filler up to the end of its block.
+    for (const size_t filler : {size_t(4000), size_t(1500), size_t(64 * 1024)})
+    {
+        FrameBuilder b;
+        b.sample = [](int channel, long n)
+        { return channel == 1 ? 1000 + int(n % 700) : 3000 - int(n % 500); };
+        const std::string frames = Frames(b, 40);
+        const std::vector<EcgRecord> whole = Convert(frames);
+        const std::vector<EcgRecord> carded = Convert(frames + std::string(filler, '\0'));
+        ASSERT_FALSE(whole.empty());
+        ASSERT_EQ(carded.size(), whole.size()) << filler;
+        const EcgRecord& last = carded.back();
+        EXPECT_EQ(last.code, 0);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(last.Channel(c), whole.back().Channel(c))
+                << "channel " << c << ", filler " << filler;
+    }
 }
 
 TEST_F(SDCardTest, ManyScatteredZeroSamplesAreNotMistakenForTheEmptyTail)
@@ -617,7 +651,7 @@ TEST_F(SDCardTest, EmptyGarbageAndHugeCardFiles)
     ASSERT_EQ(card.OpenSource(File("big.dat"), File("big.ecg"), 0, 50), 0);
     EXPECT_TRUE(card.ConvertRawStream());
     EXPECT_TRUE(card.CloseBoth());
-    EXPECT_EQ(Summary(ReadRecords(mvtest::ReadFile(File("big.ecg")))), std::vector<std::string>{"S562"});
+    EXPECT_EQ(Summary(ReadRecords(mvtest::ReadFile(File("big.ecg")))), std::vector<std::string>{"S61"});
 }
 
 namespace
