@@ -11,15 +11,54 @@ namespace
 
 std::array<SerialSlotRow, SerialDeviceLink::kSlots> g_slots;
 
-bool ValidSlot(int slot) { return slot >= 0 && slot < SerialDeviceLink::kSlots; }
+bool ValidSlot(int slot)
+{
+    return slot >= 0 && slot < SerialDeviceLink::kSlots;
+}
+
+std::mutex g_hookLock;
+std::function<void(int)> g_beforeOpen;
+
+void BeforeOpen(int port)
+{
+    std::function<void(int)> hook;
+    {
+        std::lock_guard<std::mutex> guard(g_hookLock);
+        hook = g_beforeOpen;
+    }
+    if (hook)
+        hook(port);
+}
 
 } // namespace
 
-SerialSlotRow& SerialDeviceLink::SlotRow(int slot) { return g_slots[static_cast<size_t>(slot)]; }
+SerialSlotRow& SerialDeviceLink::SlotRow(int slot)
+{
+    return g_slots[static_cast<size_t>(slot)];
+}
+
+void SerialDeviceLink::SetBeforeOpenHook(std::function<void(int port)> hook)
+{
+    std::lock_guard<std::mutex> guard(g_hookLock);
+    g_beforeOpen = std::move(hook);
+}
+
+uint32_t SerialDeviceLink::NewAttempt(SerialSlotRow& row)
+{
+    std::lock_guard<std::mutex> guard(row.lock);
+    return ++row.attempt;
+}
 
 SerialDeviceLink::~SerialDeviceLink()
 {
-    if (m_openThread.joinable())
+    if (!m_openThread.joinable())
+        return;
+    SerialSlotRow& row = SlotRow(m_nThreadSlot);
+    NewAttempt(row);
+    // An open can take long; the thread only touches the global tables, so it may finish on its own.
+    if (row.busy)
+        m_openThread.detach();
+    else
         m_openThread.join();
 }
 
@@ -32,7 +71,8 @@ void SerialDeviceLink::SelectSlot(int slot)
     }
     m_nSlot = slot;
     SerialSlotRow& row = SlotRow(slot);
-    row.busy = 0;
+    // An open thread still running keeps the row busy until it ends; its result is discarded.
+    NewAttempt(row);
     row.connected = 0;
     row.failed = 0;
     row.port = -1;
@@ -69,15 +109,21 @@ bool SerialDeviceLink::OpenPortAsync(int port, bool& pending)
         m_nBytes = 0;
         m_nPort = port;
         m_unframer.Reset();
-        row.port = port;
-        row.failed = 0;
-        row.connected = 0;
-        // Busy before the thread starts; the thread clears it as its last step.
-        row.busy = 1;
+        uint32_t attempt = 0;
+        {
+            std::lock_guard<std::mutex> guard(row.lock);
+            attempt = ++row.attempt;
+            row.port = port;
+            row.failed = 0;
+            row.connected = 0;
+            // Busy before the thread starts; the thread clears it as its last step.
+            row.busy = 1;
+        }
         // busy 0 means the previous thread has done its work and is at most returning.
         if (m_openThread.joinable())
             m_openThread.join();
-        m_openThread = std::thread(&SerialDeviceLink::OpenPortThread, m_nSlot);
+        m_openThread = std::thread(&SerialDeviceLink::OpenPortThread, m_nSlot, port, attempt);
+        m_nThreadSlot = m_nSlot;
         return PollRow(row, pending);
     }
     if (!pending)
@@ -85,25 +131,34 @@ bool SerialDeviceLink::OpenPortAsync(int port, bool& pending)
     return PollRow(row, pending);
 }
 
-void SerialDeviceLink::OpenPortThread(int slot)
+void SerialDeviceLink::OpenPortThread(int slot, int port, uint32_t attempt)
 {
     if (!ValidSlot(slot))
         return;
     SerialSlotRow& row = SlotRow(slot);
-    const int port = row.port;
+    BeforeOpen(port);
     mv::SerialPorts::Close(port);
-    if (mv::SerialPorts::Open(port, kQueueSize, kQueueSize) < 0 || mv::SerialPorts::SetBaud(port, kBaud) < 0)
-    {
-        mv::SerialPorts::Close(port);
-        row.connected = 0;
-        row.failed = 1;
-    }
-    else
+    bool opened = mv::SerialPorts::Open(port, kQueueSize, kQueueSize) >= 0 &&
+                  mv::SerialPorts::SetBaud(port, kBaud) >= 0;
+    if (opened)
     {
         mv::SerialPorts::SetHardwareFlowControl(port);
         mv::SerialPorts::Set8N1(port);
-        row.connected = 1;
-        row.failed = 0;
+    }
+    else
+    {
+        mv::SerialPorts::Close(port);
+    }
+    std::lock_guard<std::mutex> guard(row.lock);
+    if (row.attempt == attempt)
+    {
+        row.connected = opened ? 1 : 0;
+        row.failed = opened ? 0 : 1;
+    }
+    else if (opened)
+    {
+        // Monitoring stopped or restarted during the open: nobody owns this port any more.
+        mv::SerialPorts::Close(port);
     }
     row.busy = 0;
 }
@@ -123,12 +178,18 @@ bool SerialDeviceLink::CheckCarrier()
 
 int SerialDeviceLink::Close(int port)
 {
+    // An open still running is given up: its thread closes the port when the open ends.
+    if (ValidSlot(m_nSlot))
+        NewAttempt(SlotRow(m_nSlot));
     mv::SerialPorts::Close(port);
     m_nPort = -1;
     return -1;
 }
 
-void SerialDeviceLink::SendByte(uint8_t byte) { mv::SerialPorts::PutByte(m_nPort, byte); }
+void SerialDeviceLink::SendByte(uint8_t byte)
+{
+    mv::SerialPorts::PutByte(m_nPort, byte);
+}
 
 void SerialDeviceLink::SendDeviceCommand(char command)
 {

@@ -8,13 +8,54 @@
 #include "platform/serial/SerialPorts.h"
 #include "platform/ui/WinApp.h"
 
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using mvtest::FrameBuilder;
 using mvtest::WaitUntil;
 
 namespace
 {
+
+// Holds every open thread before its open until Release(), as a port that is slow to open does.
+class OpenGate
+{
+public:
+    OpenGate()
+    {
+        SerialDeviceLink::SetBeforeOpenHook(
+            [this](int)
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                ++m_entered;
+                m_cv.notify_all();
+                m_cv.wait_for(lock, std::chrono::seconds(5), [this] { return m_open; });
+            });
+    }
+    ~OpenGate()
+    {
+        Release();
+        SerialDeviceLink::SetBeforeOpenHook(nullptr);
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_cv.notify_all();
+    }
+    int Entered()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_entered;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_entered = 0;
+    bool m_open = false;
+};
 
 // "Serial Interface" 3: kit port 2.
 constexpr int kPort = 2;
@@ -44,11 +85,13 @@ protected:
     {
         pending = false;
         bool connected = link.OpenPortAsync(kPort, pending);
-        WaitUntil([&] {
-            if (!connected && pending)
-                connected = link.OpenPortAsync(kPort, pending);
-            return connected || !pending;
-        });
+        WaitUntil(
+            [&]
+            {
+                if (!connected && pending)
+                    connected = link.OpenPortAsync(kPort, pending);
+                return connected || !pending;
+            });
         return connected;
     }
 
@@ -56,7 +99,8 @@ protected:
     {
         std::vector<uint16_t> words;
         WaitUntil(
-            [&] {
+            [&]
+            {
                 bool got = true;
                 while (got && words.size() < n)
                 {
@@ -121,7 +165,8 @@ TEST_F(SerialLinkTest, OpensOnItsThreadThenReadsWordsAndSendsCommands)
 
 TEST_F(SerialLinkTest, MissingDeviceFailsAndTheNextTickTriesAgain)
 {
-    app->WriteProfileString("Options", mv::SerialPorts::SettingName(kPort), (home->Root() / "no-such-tty").string());
+    app->WriteProfileString("Options", mv::SerialPorts::SettingName(kPort),
+                            (home->Root() / "no-such-tty").string());
     EXPECT_FALSE(Open());
     EXPECT_FALSE(pending);
     EXPECT_EQ(SerialDeviceLink::SlotRow(1).failed, 1);
@@ -182,4 +227,54 @@ TEST_F(SerialLinkTest, WritesNeverBlockWhenTheDeviceDoesNotRead)
     link.SendByte('y');
     // What was queued goes out once the device reads again.
     EXPECT_FALSE(pty->Read(2000, 1).empty());
+}
+
+TEST_F(SerialLinkTest, StoppingDuringAnOpenClosesThePortWhenTheOpenEnds)
+{
+    SerialSlotRow& row = SerialDeviceLink::SlotRow(1);
+    OpenGate gate;
+    pending = false;
+    EXPECT_FALSE(link.OpenPortAsync(kPort, pending));
+    EXPECT_TRUE(pending);
+    ASSERT_TRUE(WaitUntil([&] { return gate.Entered() == 1; }));
+
+    // Monitoring stops as the view stops it: the slot selected again, then the port closed.
+    link.SelectSlot(1);
+    link.Close(kPort);
+    EXPECT_EQ(row.busy, 1);
+    gate.Release();
+    ASSERT_TRUE(WaitUntil([&] { return row.busy == 0; }));
+    EXPECT_FALSE(mv::SerialPorts::IsOpen(kPort));
+    // The given-up attempt reports nothing.
+    EXPECT_EQ(row.connected, 0);
+    EXPECT_EQ(row.failed, 0);
+}
+
+TEST_F(SerialLinkTest, RowReusedDuringAnOpenWaitsForItsThreadAndDiscardsItsResult)
+{
+    SerialSlotRow& row = SerialDeviceLink::SlotRow(1);
+    OpenGate gate;
+    pending = false;
+    EXPECT_FALSE(link.OpenPortAsync(kPort, pending));
+    ASSERT_TRUE(WaitUntil([&] { return gate.Entered() == 1; }));
+
+    // Monitoring restarts while the first open still runs: no second thread, no wait on the GUI thread.
+    link.SelectSlot(1);
+    pending = false;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(link.OpenPortAsync(kPort, pending));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(gate.Entered(), 1);
+
+    gate.Release();
+    ASSERT_TRUE(WaitUntil([&] { return row.busy == 0; }));
+    EXPECT_EQ(row.connected, 0);
+    EXPECT_FALSE(mv::SerialPorts::IsOpen(kPort));
+
+    // The next tick's open is the row's own and works.
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(gate.Entered(), 2);
+    link.SendDeviceCommand(DeviceCommand::kAllTraces);
+    EXPECT_EQ(pty->Read(2000, 2), "\\A");
 }
