@@ -33,9 +33,14 @@ Tables& TheTables()
     return tables;
 }
 
+std::atomic<void (*)(int)> g_takeHook{nullptr};
+
 } // namespace
 
-Row* RowOf(int device) { return device >= 0 && device < kRows ? &TheTables().rows[device] : nullptr; }
+Row* RowOf(int device)
+{
+    return device >= 0 && device < kRows ? &TheTables().rows[device] : nullptr;
+}
 
 void InitRow(int device)
 {
@@ -72,8 +77,53 @@ void Play(int device, int frequency, int duration, int count)
 void Stop(int device)
 {
     if (Row* r = RowOf(device))
+    {
+        // The count first: a thread that sees the row idle must not find a stale endless count and
+        // take it for a new request.
+        r->count = 0;
         r->state = -1;
+    }
 }
+
+void SetTakeHook(void (*hook)(int device))
+{
+    g_takeHook = hook;
+}
+
+namespace
+{
+
+// Takes one tone of the row's count: false when none is left. A count written meanwhile (an alarm
+// replacing a beat) makes the exchange fail and is read again, so it is never overwritten.
+bool TakeTone(Row& r, int device)
+{
+    int count = r.count.load();
+    if (void (*hook)(int) = g_takeHook.load())
+        hook(device);
+    for (;;)
+    {
+        if (count == 0)
+            return false;
+        if (count < 0)
+            return true;
+        if (r.count.compare_exchange_weak(count, count - 1))
+            return true;
+    }
+}
+
+// The row's count has run out: idle, unless a request arrived while the thread was still running
+// (that request found the row busy and started no thread of its own).
+void Finish(Row& r)
+{
+    r.state = -1;
+    if (r.count.load() != 0)
+    {
+        int idle = -1;
+        r.state.compare_exchange_strong(idle, 0);
+    }
+}
+
+} // namespace
 
 void BeepThreadProc(int device)
 {
@@ -90,18 +140,15 @@ void BeepThreadProc(int device)
                 continue;
             return;
         }
-        int count = r->count.load();
-        if (count == 0)
+        if (!TakeTone(*r, device))
         {
             // Nothing left to play: end instead of spinning.
-            r->state = -1;
+            Finish(*r);
             continue;
         }
-        if (count > 0)
-            r->count = count - 1;
         mv::sound::Beep(r->frequency.load(), r->duration.load());
         if (r->count.load() == 0)
-            r->state = -1;
+            Finish(*r);
     }
 }
 

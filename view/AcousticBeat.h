@@ -31,4 +31,7 @@ void Stop(int device);
 // The tone thread of one row.
 void BeepThreadProc(int device);
 
+// Test seam: called by a tone thread after it has read the count and before it takes one tone.
+void SetTakeHook(void (*hook)(int device));
+
 } // namespace AcousticBeat

@@ -91,8 +91,8 @@ TEST_F(SoundTest, WithoutTheBeatToneAndTheChecksNothingSounds)
 struct AlarmCase
 {
     const char* name;
-    const char* check;  // the setting that switches the check on
-    int period;         // samples between beats: 200 is 150 bpm, 750 is 40 bpm
+    const char* check; // the setting that switches the check on
+    int period;        // samples between beats: 200 is 150 bpm, 750 is 40 bpm
     int frequency;
     bool beatTone;
 };
@@ -133,12 +133,13 @@ TEST_P(AlarmTest, ARateOutsideTheLimitsSoundsUntilANormalBeat)
     EXPECT_EQ(sink.Tones().size(), count);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Alarms, AlarmTest,
-    ::testing::Values(AlarmCase{"TooHigh", "Heart Rate Check", 200, 2000, false},
-                      AlarmCase{"TooHighWithBeatTone", "Heart Rate Check", 200, 2000, true},
-                      AlarmCase{"TooLow", "Heart Rate Check Low", 750, 500, false}),
-    [](const ::testing::TestParamInfo<AlarmCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Alarms, AlarmTest,
+                         ::testing::Values(AlarmCase{"TooHigh", "Heart Rate Check", 200, 2000, false},
+                                           AlarmCase{"TooHighWithBeatTone", "Heart Rate Check", 200, 2000,
+                                                     true},
+                                           AlarmCase{"TooLow", "Heart Rate Check Low", 750, 500, false}),
+                         [](const ::testing::TestParamInfo<AlarmCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(SoundTest, TogglingTheBeatToneEndsARunningAlarm)
 {
@@ -191,9 +192,10 @@ TEST_P(LostSignalTest, MoreThan150EmptyReadsSoundTheLowAlarmWhenAnyCheckIsOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, LostSignalTest,
-                         ::testing::Values(LostCase{"High", "Heart Rate Check"}, LostCase{"Low", "Heart Rate Check Low"},
-                                           LostCase{"Off", nullptr}),
-                         [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(LostCase{"High", "Heart Rate Check"},
+                                           LostCase{"Low", "Heart Rate Check Low"}, LostCase{"Off", nullptr}),
+                         [](const ::testing::TestParamInfo<LostCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(SoundTest, AStoredRecordingStaysSilent)
 {
@@ -212,6 +214,34 @@ TEST_F(SoundTest, AStoredRecordingStaysSilent)
     ASSERT_TRUE(WaitSilent());
     EXPECT_TRUE(sink.Tones().empty());
     EXPECT_EQ(AcousticBeat::RowOf(0)->state, -1);
+}
+
+TEST_F(SoundTest, AnAlarmWrittenWhileTheToneThreadTakesItsToneIsNotLost)
+{
+    // The alarm arrives between the thread's look at the count of a beat tone and its taking of it.
+    static std::atomic<int> takes{0};
+    takes = 0;
+    AcousticBeat::SetTakeHook(
+        [](int device)
+        {
+            if (takes++ == 0)
+                AcousticBeat::Play(device, 500, 2000, -1);
+        });
+    AcousticBeat::Play(0, 1000, 90, 1);
+    const bool alarmGoesOn = WaitUntil(
+        [&]
+        {
+            int alarms = 0;
+            for (const Tone& t : sink.Tones())
+                alarms += Is(t, 500, 2000) ? 1 : 0;
+            return alarms >= 2;
+        },
+        3000);
+    AcousticBeat::SetTakeHook(nullptr);
+    EXPECT_TRUE(alarmGoesOn);
+    EXPECT_EQ(AcousticBeat::RowOf(0)->count, -1);
+    AcousticBeat::Stop(0);
+    EXPECT_TRUE(WaitSilent());
 }
 
 } // namespace
