@@ -9,16 +9,11 @@
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
-#include <thread>
 
-namespace
+void SocketAddress::Clear()
 {
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-} // namespace
-
-void SocketAddress::Clear() { std::memset(&m_addr, 0, sizeof m_addr); }
+    std::memset(&m_addr, 0, sizeof m_addr);
+}
 
 void SocketAddress::Set(const char* host, const char* service, int family)
 {
@@ -47,7 +42,6 @@ void SocketAddress::Set(const char* host, const char* service, int family)
 
 CSocketComm::~CSocketComm()
 {
-    // Without the close pause: nobody waits for a destroyed link.
     Drop();
 }
 
@@ -111,7 +105,7 @@ bool CSocketComm::Connect(const char* host, const char* service, int family, int
     case ConnectState::Connected:
         return true;
     case ConnectState::InProgress:
-        Pause(kConnectPauseMs);
+        // No pause here: the caller's timer polls again on its next tick, so the window stays responsive.
         pending = true;
         return false;
     case ConnectState::Failed:
@@ -150,10 +144,8 @@ int CSocketComm::Write(const void* data, size_t length, int timeoutMs)
 
 void CSocketComm::Close()
 {
-    if (!IsOpen())
-        return;
+    // No pause after the close: the GUI thread never waits for the peer.
     Drop();
-    Pause(kClosePauseMs);
 }
 
 bool CSocketComm::GetSockName(SocketAddress& address) const

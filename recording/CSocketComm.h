@@ -29,7 +29,7 @@ private:
 };
 
 // Non-blocking TCP client: connects are polled until they complete, reads and writes wait at most
-// their timeout, and an orderly close. Runs on the GUI thread; the only waits are its fixed pauses.
+// their timeout, and an orderly close. Runs on the GUI thread, which it never holds beyond a timeout.
 class CSocketComm
 {
 public:
@@ -41,7 +41,8 @@ public:
     // pending true continues the attempt in progress; otherwise a new socket is created. Returns true
     // once connected; false with pending true while the attempt runs, false with pending false on failure.
     bool Connect(const char* host, const char* service, int family, int type, bool& pending);
-    // Bytes read, 0 when nothing arrived within timeoutMs (-1 = no limit), -1 when the peer closed or on error.
+    // Bytes read, 0 when nothing arrived within timeoutMs (-1 = no limit), -1 when the peer closed or on
+    // error.
     int Read(void* buffer, size_t size, int timeoutMs);
     // One send after waiting at most timeoutMs for room: bytes sent, 0 when not open or no room, -1 on error.
     int Write(const void* data, size_t length, int timeoutMs);
@@ -51,10 +52,6 @@ public:
     int GetSocket() const { return m_socket.Get(); }
     bool GetSockName(SocketAddress& address) const;
     bool GetPeerName(SocketAddress& address) const;
-
-    // Fixed pauses of the GUI thread: after a connect that would block and after a close.
-    static constexpr int kConnectPauseMs = 350;
-    static constexpr int kClosePauseMs = 50;
 
 private:
     void Drop();

@@ -176,6 +176,7 @@ int DeviceStreamClient::StartRequest(Variant variant, const std::string& host, c
 {
     m_nDeadline = NowSeconds() + kRequestSeconds;
     m_bRequestConnecting = false;
+    m_bNoAccessValue = false;
     std::string carried;
     if (!RequestLabel(label, variant == Variant::Http, carried))
         return Fail(pending);
@@ -188,7 +189,8 @@ int DeviceStreamClient::StartRequest(Variant variant, const std::string& host, c
         std::string access;
         if (ui::CWinApp* app = ui::AfxGetApp())
             access = app->GetProfileString("Options", kAccessValueEntry, "");
-        if (!AccessValueUsable(access))
+        m_bNoAccessValue = !AccessValueUsable(access);
+        if (m_bNoAccessValue)
             return Fail(pending);
         m_strRequest = "GET /?magic=" + access + "&cmd=get_stream&did=" + carried + " HTTP/1.1\r\n\r\n";
     }
@@ -196,8 +198,7 @@ int DeviceStreamClient::StartRequest(Variant variant, const std::string& host, c
     m_strRequestHost = host;
     m_strRequestPort = port;
     bool connecting = false;
-    const bool connected =
-        m_socket.Connect(host.c_str(), port.c_str(), AF_INET, SOCK_STREAM, connecting);
+    const bool connected = m_socket.Connect(host.c_str(), port.c_str(), AF_INET, SOCK_STREAM, connecting);
     if (!connected && !connecting)
         return Fail(pending);
     ResetBuffer();
@@ -222,7 +223,8 @@ int DeviceStreamClient::StartRequest(Variant variant, const std::string& host, c
 
 bool DeviceStreamClient::SendRequest()
 {
-    const int n = m_socket.Write(m_strRequest.data(), m_strRequest.size(), -1);
+    // A new connection has room for the request; a peer that takes nothing must not hold the GUI thread.
+    const int n = m_socket.Write(m_strRequest.data(), m_strRequest.size(), 0);
     return n == static_cast<int>(m_strRequest.size());
 }
 
@@ -333,6 +335,8 @@ bool DeviceStreamClient::CollectHttp(int& port)
 
 bool DeviceStreamClient::ConnectStream(const std::string& host, const std::string& port, bool& pending)
 {
+    if (!(m_socket.IsOpen() && pending))
+        m_nConnectDeadline = NowSeconds() + kRequestSeconds;
     m_strStreamHost = host;
     m_strStreamPort = port;
     if (m_socket.Connect(host.c_str(), port.c_str(), AF_INET, SOCK_STREAM, pending))
@@ -343,7 +347,13 @@ bool DeviceStreamClient::ConnectStream(const std::string& host, const std::strin
         return true;
     }
     m_bError = true;
-    pending = true;
+    // pending stays as the socket left it: true while the attempt runs, false once it failed, so that
+    // the caller's next tick starts over with a new port request instead of retrying a dead port forever.
+    if (pending && NowSeconds() > m_nConnectDeadline)
+    {
+        m_socket.Close();
+        pending = false;
+    }
     return false;
 }
 
@@ -353,7 +363,12 @@ int DeviceStreamClient::CloseStream()
     return -1;
 }
 
-int DeviceStreamClient::SendCommandByte(uint8_t byte) { return m_socket.Write(&byte, 1, -1); }
+// Without waiting for room: a device command is two bytes, and a peer that reads nothing must not
+// freeze the window.
+int DeviceStreamClient::SendCommandByte(uint8_t byte)
+{
+    return m_socket.Write(&byte, 1, 0);
+}
 
 void DeviceStreamClient::SendDeviceCommand(char command)
 {

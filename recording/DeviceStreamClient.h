@@ -23,6 +23,8 @@ public:
     // The same by an HTTP GET carrying the installation's access value.
     int RequestStreamPortHttp(const std::string& host, const std::string& port, const std::string& label,
                               bool& pending);
+    // True once connected. False with pending true while the attempt runs (at most kRequestSeconds), false
+    // with pending false once it failed; the error flag is up either way.
     bool ConnectStream(const std::string& host, const std::string& port, bool& pending);
     // Always -1: the link is closed.
     int CloseStream();
@@ -31,6 +33,8 @@ public:
     uint8_t ReadStreamByte(bool& got);
     uint16_t ReadDeviceWord(bool& got);
     bool HasError() const { return m_bError; }
+    // The latest HTTP request failed for want of a usable access value in the settings.
+    bool AccessValueMissing() const { return m_bNoAccessValue; }
     // The view clears the flag when it starts connecting.
     void ClearError() { m_bError = false; }
 
@@ -55,8 +59,8 @@ private:
 
     int Request(Variant variant, const std::string& host, const std::string& port, const std::string& label,
                 bool& pending);
-    int StartRequest(Variant variant, const std::string& host, const std::string& port, const std::string& label,
-                     bool& pending);
+    int StartRequest(Variant variant, const std::string& host, const std::string& port,
+                     const std::string& label, bool& pending);
     int ContinueRequest(Variant variant, bool& pending);
     bool SendRequest();
     // Collects reply bytes; true when the reply has ended (parsed into port, -1 when unusable).
@@ -88,5 +92,7 @@ private:
     long m_nContentLength = -1;
     int m_nBreakRun = 0;
     int64_t m_nDeadline = 0;
+    int64_t m_nConnectDeadline = 0;
     bool m_bError = false;
+    bool m_bNoAccessValue = false;
 };

@@ -98,7 +98,10 @@ public:
 
     // Wall clock of recordings and the steady clock of their time limit; tests replace both.
     virtual std::time_t WallNow() const { return std::time(nullptr); }
-    virtual std::chrono::steady_clock::time_point SteadyNow() const { return std::chrono::steady_clock::now(); }
+    virtual std::chrono::steady_clock::time_point SteadyNow() const
+    {
+        return std::chrono::steady_clock::now();
+    }
     // Size of a maximised window's client area, which decides the paper height; the window side
     // sets the provider, the default is a wide screen.
     static void SetScreenSizeProvider(std::function<std::pair<int, int>()> provider);
@@ -436,6 +439,8 @@ public:
     long long m_nRecordsWritten = 0;
     bool m_bRecordWriteFailed = false;
     bool m_bInMonitorTick = false;
+    // The missing ICU server access value has been told to the user in this monitoring.
+    bool m_bAccessValueReported = false;
 
     // ---- 17. Filters ----
     DSP_PulseRate m_pulseRate;
@@ -584,4 +589,5 @@ private:
     void OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill);
     void SendDeviceByte(uint8_t byte);
     bool RequestOrConnect();
+    void ReportMissingAccessValue();
 };

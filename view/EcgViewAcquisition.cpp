@@ -1,5 +1,6 @@
 // Live acquisition: connecting the device link, the acquisition timer, device commands, and the
 // decoding of device words into samples, heart rate, texts, status and marker records.
+#include "platform/LogFile.h"
 #include "recording/DeviceWord.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
@@ -56,8 +57,8 @@ bool CEcgView::ConnectDevice(const std::string& host, const std::string& port, i
             m_streamClient.ClearError();
             m_bPending = true;
             if (m_streamClient.m_nStreamPort > 0)
-                connected = m_streamClient.ConnectStream(app.m_strServerIP,
-                                                         std::to_string(m_streamClient.m_nStreamPort), m_bPending);
+                connected = m_streamClient.ConnectStream(
+                    app.m_strServerIP, std::to_string(m_streamClient.m_nStreamPort), m_bPending);
             else
                 m_streamClient.m_nStreamPort =
                     app.m_nMobileService
@@ -162,8 +163,8 @@ bool CEcgView::RequestOrConnect()
     CEcgAppState& app = App();
     if (!app.m_nComByName)
     {
-        m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP, PortText(app.m_strServerPort, m_nServerDevice),
-                                                    m_bPending);
+        m_bConnected = m_streamClient.ConnectStream(
+            app.m_strServerIP, PortText(app.m_strServerPort, m_nServerDevice), m_bPending);
         return m_bConnected;
     }
     std::string label = GetDeviceLabel(m_nServerDevice);
@@ -171,13 +172,31 @@ bool CEcgView::RequestOrConnect()
     if (m_streamClient.m_nStreamPort < 1)
     {
         m_streamClient.m_nStreamPort =
-            app.m_nMobileService ? m_streamClient.RequestStreamPortHttp(app.m_strServerIP, basePort, label, m_bPending)
-                                 : m_streamClient.RequestStreamPort(app.m_strServerIP, basePort, label, m_bPending);
+            app.m_nMobileService
+                ? m_streamClient.RequestStreamPortHttp(app.m_strServerIP, basePort, label, m_bPending)
+                : m_streamClient.RequestStreamPort(app.m_strServerIP, basePort, label, m_bPending);
+        ReportMissingAccessValue();
         return false;
     }
-    m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP, std::to_string(m_streamClient.m_nStreamPort),
-                                                m_bPending);
+    m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP,
+                                                std::to_string(m_streamClient.m_nStreamPort), m_bPending);
     return m_bConnected;
+}
+
+// Without the access value no HTTP port request can be sent: the request fails on every tick, so the
+// user is told once per monitoring, in the log and in the caption over the recording time.
+void CEcgView::ReportMissingAccessValue()
+{
+    if (!m_streamClient.AccessValueMissing() || m_bAccessValueReported)
+        return;
+    m_bAccessValueReported = true;
+    mv::AppLog(0, std::string("Monitoring: the mobile service is on, but the setting ") +
+                      DeviceStreamClient::kAccessValueEntry +
+                      " (section Options) holds no usable ICU server access value; no port request is sent");
+    if (!App().m_bMultiView && m_statusCaptions.size() > 1)
+        m_statusCaptions[1] = App().m_nLanguage == 1 ? "Kein ICU-Server-Zugangswert (IcuServerAccess)"
+                                                     : "No ICU server access value (IcuServerAccess)";
+    Invalidate(true);
 }
 
 void CEcgView::OnTimer(unsigned id)
@@ -204,7 +223,8 @@ void CEcgView::OnTimer(unsigned id)
     if (m_bRecording)
     {
         m_currentTime = WallNow();
-        auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(SteadyNow() - m_recordStartSteady).count();
+        auto elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(SteadyNow() - m_recordStartSteady).count();
         m_nElapsedSeconds = int(elapsed);
         if ((m_nRecTimeLimit == 0 && elapsed >= 30) || (m_nRecTimeLimit != 0 && elapsed >= 60))
             OnRecordEcg();
@@ -290,7 +310,8 @@ void CEcgView::FlushRecords(EcgRecord* buffer, int& fill)
 void CEcgView::ProcessDeviceData()
 {
     const bool tcp = App().m_nComMode != 0;
-    auto read = [&](bool& got) -> uint16_t {
+    auto read = [&](bool& got) -> uint16_t
+    {
         uint16_t w = tcp ? m_streamClient.ReadDeviceWord(got) : m_serialLink.ReadDeviceWord(got);
         if (!got)
             ++m_nIdlePolls;
@@ -318,10 +339,18 @@ void CEcgView::ProcessDeviceData()
             m_bLowBattery = true;
         switch (w.Type())
         {
-        case 0: OnChannel1Word(subtype, value, sample, k, buffer, fill); break;
-        case 1: OnChannel2Word(sample, k); break;
-        case 2: OnAuxiliaryWord(subtype, value); break;
-        default: OnFrameEnd(subtype, value, buffer, fill); break;
+        case 0:
+            OnChannel1Word(subtype, value, sample, k, buffer, fill);
+            break;
+        case 1:
+            OnChannel2Word(sample, k);
+            break;
+        case 2:
+            OnAuxiliaryWord(subtype, value);
+            break;
+        default:
+            OnFrameEnd(subtype, value, buffer, fill);
+            break;
         }
         word = read(got);
     }
@@ -462,6 +491,12 @@ void CEcgView::OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill
     m_nIdlePolls = 0;
     int w = 0;
     int p = 0;
+    // The first frame after a reset is accepted whatever it is: the link may have joined the stream in
+    // the middle of a frame, and a status or event frame has no earlier counter to repeat. Judging it
+    // would give a false gap record, a gap mark and a lost-signal alarm.
+    const bool first = m_nLastCounter == -1;
+    if (first)
+        m_nOrderErrors = 0;
     const bool statusFrame = m_nStatusIndex == DeviceFrame::kStatusFrameWords && m_statusWords[0] == 0 &&
                              m_statusWords[12] == DeviceFrame::kEndMark;
     const bool eventFrame = m_nStatusIndex == DeviceFrame::kEventFrameWords && m_statusWords[0] == 1 &&
@@ -469,17 +504,19 @@ void CEcgView::OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill
                             m_statusWords[12] == DeviceFrame::kEndMark;
     if (statusFrame)
     {
-        m_nLastCounter = m_nLastCounter == 0 ? 4095 : m_nLastCounter - 1;
+        if (!first)
+            m_nLastCounter = m_nLastCounter == 0 ? 4095 : m_nLastCounter - 1;
         m_bStatusFrame = true;
     }
     else if (eventFrame)
     {
-        m_nLastCounter = m_nLastCounter == 0 ? 4095 : m_nLastCounter - 1;
+        if (!first)
+            m_nLastCounter = m_nLastCounter == 0 ? 4095 : m_nLastCounter - 1;
         int e = m_statusWords[1];
         if (e >= 1 && e <= 4)
             m_bEvent[e - 1] = true;
     }
-    else
+    else if (!first)
     {
         int sum = m_nCh1Words + m_nCh2Words + m_nTextWords;
         if (sum != 63 || std::abs(m_nCh1Words - m_nCh2Words) != 1)
@@ -496,7 +533,8 @@ void CEcgView::OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill
 
     if (m_bRecording)
     {
-        auto marker = [&](int16_t code, int32_t a, int32_t b, int32_t c, uint16_t value) {
+        auto marker = [&](int16_t code, int32_t a, int32_t b, int32_t c, uint16_t value)
+        {
             EcgRecord r;
             r.SetChannelInt(0, a);
             r.SetChannelInt(1, b);
@@ -521,8 +559,8 @@ void CEcgView::OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill
             if (m_bLowBattery)
                 marker(ecg::CODE_LOW_BATTERY, 0, 0, counter, 0);
             if (m_bStatusFrame)
-                marker(ecg::CODE_STATUS, int32_t(uint16_t(m_statusWords[11])), 0, int32_t(uint16_t(m_nGpsValue)),
-                       uint16_t(m_nSpeedValue));
+                marker(ecg::CODE_STATUS, int32_t(uint16_t(m_statusWords[11])), 0,
+                       int32_t(uint16_t(m_nGpsValue)), uint16_t(m_nSpeedValue));
             else
                 for (int e = 0; e < 4; ++e)
                     if (m_bEvent[e])

@@ -52,9 +52,9 @@ TEST(CSocketCommTest, RefusedConnectEndsClosedAndTheNextCallStartsAfresh)
 
     mvtest::FakeIcuServer server;
     server.Start();
-    EXPECT_TRUE(mvtest::WaitUntil([&] {
-        return s.Connect("127.0.0.1", server.RequestPortText().c_str(), AF_INET, SOCK_STREAM, pending);
-    }));
+    EXPECT_TRUE(mvtest::WaitUntil(
+        [&]
+        { return s.Connect("127.0.0.1", server.RequestPortText().c_str(), AF_INET, SOCK_STREAM, pending); }));
     EXPECT_TRUE(s.IsOpen());
 }
 
@@ -66,7 +66,8 @@ TEST(CSocketCommTest, ConnectInProgressIsPendingUntilItCompletes)
     const auto start = steady_clock::now();
     ASSERT_FALSE(s.Connect("127.0.0.1", listener.PortText().c_str(), AF_INET, SOCK_STREAM, pending));
     EXPECT_TRUE(pending);
-    EXPECT_GE(MsSince(start), CSocketComm::kConnectPauseMs - 5);
+    // The attempt goes on between polls: the call itself does not wait for it.
+    EXPECT_LT(MsSince(start), 100);
     EXPECT_TRUE(s.IsOpen());
 
     EXPECT_FALSE(s.Connect("127.0.0.1", listener.PortText().c_str(), AF_INET, SOCK_STREAM, pending));
@@ -76,7 +77,8 @@ TEST(CSocketCommTest, ConnectInProgressIsPendingUntilItCompletes)
     // The kernel repeats the handshake about a second later.
     bool connected = false;
     EXPECT_TRUE(mvtest::WaitUntil(
-        [&] {
+        [&]
+        {
             connected = s.Connect("127.0.0.1", listener.PortText().c_str(), AF_INET, SOCK_STREAM, pending);
             return connected || !pending;
         },
@@ -94,9 +96,12 @@ TEST(CSocketCommTest, ReadsWaitAtMostTheirTimeoutAndReportAClosedPeer)
     server.Start();
     CSocketComm s;
     bool pending = false;
-    ASSERT_TRUE(mvtest::WaitUntil([&] {
-        return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM, pending);
-    }));
+    ASSERT_TRUE(mvtest::WaitUntil(
+        [&]
+        {
+            return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM,
+                             pending);
+        }));
     ASSERT_TRUE(mvtest::WaitUntil([&] { return server.StreamConnections() == 1; }));
 
     char buf[16];
@@ -133,9 +138,12 @@ TEST(CSocketCommTest, WriteToAPeerThatWentAwayFailsWithoutSignal)
     server.Start();
     CSocketComm s;
     bool pending = false;
-    ASSERT_TRUE(mvtest::WaitUntil([&] {
-        return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM, pending);
-    }));
+    ASSERT_TRUE(mvtest::WaitUntil(
+        [&]
+        {
+            return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM,
+                             pending);
+        }));
     ASSERT_TRUE(mvtest::WaitUntil([&] { return server.StreamConnections() == 1; }));
     server.Stop();
     // The first send may still be taken; the peer's reset makes a later one fail, and no SIGPIPE ends us.
