@@ -98,10 +98,7 @@ public:
 
     // Wall clock of recordings and the steady clock of their time limit; tests replace both.
     virtual std::time_t WallNow() const { return std::time(nullptr); }
-    virtual std::chrono::steady_clock::time_point SteadyNow() const
-    {
-        return std::chrono::steady_clock::now();
-    }
+    virtual std::chrono::steady_clock::time_point SteadyNow() const { return std::chrono::steady_clock::now(); }
     // Size of a maximised window's client area, which decides the paper height; the window side
     // sets the provider, the default is a wide screen.
     static void SetScreenSizeProvider(std::function<std::pair<int, int>()> provider);

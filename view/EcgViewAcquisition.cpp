@@ -57,8 +57,8 @@ bool CEcgView::ConnectDevice(const std::string& host, const std::string& port, i
             m_streamClient.ClearError();
             m_bPending = true;
             if (m_streamClient.m_nStreamPort > 0)
-                connected = m_streamClient.ConnectStream(
-                    app.m_strServerIP, std::to_string(m_streamClient.m_nStreamPort), m_bPending);
+                connected = m_streamClient.ConnectStream(app.m_strServerIP,
+                                                         std::to_string(m_streamClient.m_nStreamPort), m_bPending);
             else
                 m_streamClient.m_nStreamPort =
                     app.m_nMobileService
@@ -163,8 +163,8 @@ bool CEcgView::RequestOrConnect()
     CEcgAppState& app = App();
     if (!app.m_nComByName)
     {
-        m_bConnected = m_streamClient.ConnectStream(
-            app.m_strServerIP, PortText(app.m_strServerPort, m_nServerDevice), m_bPending);
+        m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP, PortText(app.m_strServerPort, m_nServerDevice),
+                                                    m_bPending);
         return m_bConnected;
     }
     std::string label = GetDeviceLabel(m_nServerDevice);
@@ -172,14 +172,13 @@ bool CEcgView::RequestOrConnect()
     if (m_streamClient.m_nStreamPort < 1)
     {
         m_streamClient.m_nStreamPort =
-            app.m_nMobileService
-                ? m_streamClient.RequestStreamPortHttp(app.m_strServerIP, basePort, label, m_bPending)
-                : m_streamClient.RequestStreamPort(app.m_strServerIP, basePort, label, m_bPending);
+            app.m_nMobileService ? m_streamClient.RequestStreamPortHttp(app.m_strServerIP, basePort, label, m_bPending)
+                                 : m_streamClient.RequestStreamPort(app.m_strServerIP, basePort, label, m_bPending);
         ReportMissingAccessValue();
         return false;
     }
-    m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP,
-                                                std::to_string(m_streamClient.m_nStreamPort), m_bPending);
+    m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP, std::to_string(m_streamClient.m_nStreamPort),
+                                                m_bPending);
     return m_bConnected;
 }
 
@@ -223,8 +222,7 @@ void CEcgView::OnTimer(unsigned id)
     if (m_bRecording)
     {
         m_currentTime = WallNow();
-        auto elapsed =
-            std::chrono::duration_cast<std::chrono::seconds>(SteadyNow() - m_recordStartSteady).count();
+        auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(SteadyNow() - m_recordStartSteady).count();
         m_nElapsedSeconds = int(elapsed);
         if ((m_nRecTimeLimit == 0 && elapsed >= 30) || (m_nRecTimeLimit != 0 && elapsed >= 60))
             OnRecordEcg();
@@ -310,8 +308,7 @@ void CEcgView::FlushRecords(EcgRecord* buffer, int& fill)
 void CEcgView::ProcessDeviceData()
 {
     const bool tcp = App().m_nComMode != 0;
-    auto read = [&](bool& got) -> uint16_t
-    {
+    auto read = [&](bool& got) -> uint16_t {
         uint16_t w = tcp ? m_streamClient.ReadDeviceWord(got) : m_serialLink.ReadDeviceWord(got);
         if (!got)
             ++m_nIdlePolls;
@@ -339,18 +336,10 @@ void CEcgView::ProcessDeviceData()
             m_bLowBattery = true;
         switch (w.Type())
         {
-        case 0:
-            OnChannel1Word(subtype, value, sample, k, buffer, fill);
-            break;
-        case 1:
-            OnChannel2Word(sample, k);
-            break;
-        case 2:
-            OnAuxiliaryWord(subtype, value);
-            break;
-        default:
-            OnFrameEnd(subtype, value, buffer, fill);
-            break;
+        case 0: OnChannel1Word(subtype, value, sample, k, buffer, fill); break;
+        case 1: OnChannel2Word(sample, k); break;
+        case 2: OnAuxiliaryWord(subtype, value); break;
+        default: OnFrameEnd(subtype, value, buffer, fill); break;
         }
         word = read(got);
     }
@@ -533,8 +522,7 @@ void CEcgView::OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill
 
     if (m_bRecording)
     {
-        auto marker = [&](int16_t code, int32_t a, int32_t b, int32_t c, uint16_t value)
-        {
+        auto marker = [&](int16_t code, int32_t a, int32_t b, int32_t c, uint16_t value) {
             EcgRecord r;
             r.SetChannelInt(0, a);
             r.SetChannelInt(1, b);
@@ -559,8 +547,8 @@ void CEcgView::OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill
             if (m_bLowBattery)
                 marker(ecg::CODE_LOW_BATTERY, 0, 0, counter, 0);
             if (m_bStatusFrame)
-                marker(ecg::CODE_STATUS, int32_t(uint16_t(m_statusWords[11])), 0,
-                       int32_t(uint16_t(m_nGpsValue)), uint16_t(m_nSpeedValue));
+                marker(ecg::CODE_STATUS, int32_t(uint16_t(m_statusWords[11])), 0, int32_t(uint16_t(m_nGpsValue)),
+                       uint16_t(m_nSpeedValue));
             else
                 for (int e = 0; e < 4; ++e)
                     if (m_bEvent[e])

@@ -28,20 +28,13 @@ void CEcgView::StopMonitorTimer()
     KillTimer(kMonitorTimer);
     m_nMonitorTimer = -1;
     if (!App().m_bMultiView && m_statusCaptions.size() > 1)
-        m_statusCaptions[1] =
-            App().m_nLanguage == 1 ? "Wochentag | Datum | Uhrzeit" : "Weekday | Date | Time";
+        m_statusCaptions[1] = App().m_nLanguage == 1 ? "Wochentag | Datum | Uhrzeit" : "Weekday | Date | Time";
     Invalidate(true);
 }
 
-void CEcgView::OnUpdateMonitorEcg(ui::CCmdUI* cmdUI)
-{
-    cmdUI->SetCheck(m_bMonitoring ? 1 : 0);
-}
+void CEcgView::OnUpdateMonitorEcg(ui::CCmdUI* cmdUI) { cmdUI->SetCheck(m_bMonitoring ? 1 : 0); }
 
-void CEcgView::OnUpdateRecordEcg(ui::CCmdUI* cmdUI)
-{
-    cmdUI->SetCheck(m_bRecording ? 1 : 0);
-}
+void CEcgView::OnUpdateRecordEcg(ui::CCmdUI* cmdUI) { cmdUI->SetCheck(m_bRecording ? 1 : 0); }
 
 void CEcgView::OnMonitorEcg()
 {
@@ -83,8 +76,7 @@ void CEcgView::OnMonitorEcg()
         SetArtifactFilter(m_bFilterAF ? 1 : 0);
         m_fecg.Reset();
         m_streamClient.m_nStreamPort = -1;
-        ConnectDevice(app.m_strServerIP,
-                      std::to_string(std::atoi(app.m_strServerPort.c_str()) + m_nServerDevice),
+        ConnectDevice(app.m_strServerIP, std::to_string(std::atoi(app.m_strServerPort.c_str()) + m_nServerDevice),
                       m_nSerialInterface - 1);
         StartMonitorTimer();
         return;
@@ -183,8 +175,7 @@ bool CEcgView::StartRecording()
         }
         catch (const DbException& e)
         {
-            mv::AppLog(0, std::string("Record ECG: the row of a file that could not be made stays: ") +
-                              e.what());
+            mv::AppLog(0, std::string("Record ECG: the row of a file that could not be made stays: ") + e.what());
         }
         m_ecgId = -1;
         m_ecgPath.clear();
@@ -218,11 +209,10 @@ void CEcgView::StopRecording()
     if (records < 10000)
     {
         char text[200];
-        std::snprintf(
-            text, sizeof text,
-            "Warning: the length of this ECG (%d sec.) is insufficient for a diagnostic read. Please try "
-            "again.",
-            int(records * 0.002));
+        std::snprintf(text, sizeof text,
+                      "Warning: the length of this ECG (%d sec.) is insufficient for a diagnostic read. Please try "
+                      "again.",
+                      int(records * 0.002));
         ui::AfxMessageBox(text, ui::MB_OK);
     }
 }
@@ -253,8 +243,7 @@ void CEcgView::OnSystemInfo()
     if (m_bMonitoring)
     {
         const bool tcp = App().m_nComMode != 0;
-        auto ask = [&](char letter)
-        {
+        auto ask = [&](char letter) {
             if (tcp)
                 m_streamClient.SendDeviceCommand(letter);
             else
@@ -269,8 +258,7 @@ void CEcgView::OnSystemInfo()
         answers.firmware = ask('V');
         std::string battery = ask('B').substr(0, 3);
         if (battery.size() == 3 && std::isdigit(static_cast<unsigned char>(battery[0])) &&
-            std::isdigit(static_cast<unsigned char>(battery[1])) &&
-            std::isdigit(static_cast<unsigned char>(battery[2])))
+            std::isdigit(static_cast<unsigned char>(battery[1])) && std::isdigit(static_cast<unsigned char>(battery[2])))
         {
             char text[32];
             std::snprintf(text, sizeof text, "%0.1f", (std::atoi(battery.c_str()) + 0.5) / 100.0);

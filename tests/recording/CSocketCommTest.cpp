@@ -52,9 +52,9 @@ TEST(CSocketCommTest, RefusedConnectEndsClosedAndTheNextCallStartsAfresh)
 
     mvtest::FakeIcuServer server;
     server.Start();
-    EXPECT_TRUE(mvtest::WaitUntil(
-        [&]
-        { return s.Connect("127.0.0.1", server.RequestPortText().c_str(), AF_INET, SOCK_STREAM, pending); }));
+    EXPECT_TRUE(mvtest::WaitUntil([&] {
+        return s.Connect("127.0.0.1", server.RequestPortText().c_str(), AF_INET, SOCK_STREAM, pending);
+    }));
     EXPECT_TRUE(s.IsOpen());
 }
 
@@ -77,8 +77,7 @@ TEST(CSocketCommTest, ConnectInProgressIsPendingUntilItCompletes)
     // The kernel repeats the handshake about a second later.
     bool connected = false;
     EXPECT_TRUE(mvtest::WaitUntil(
-        [&]
-        {
+        [&] {
             connected = s.Connect("127.0.0.1", listener.PortText().c_str(), AF_INET, SOCK_STREAM, pending);
             return connected || !pending;
         },
@@ -96,12 +95,9 @@ TEST(CSocketCommTest, ReadsWaitAtMostTheirTimeoutAndReportAClosedPeer)
     server.Start();
     CSocketComm s;
     bool pending = false;
-    ASSERT_TRUE(mvtest::WaitUntil(
-        [&]
-        {
-            return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM,
-                             pending);
-        }));
+    ASSERT_TRUE(mvtest::WaitUntil([&] {
+        return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM, pending);
+    }));
     ASSERT_TRUE(mvtest::WaitUntil([&] { return server.StreamConnections() == 1; }));
 
     char buf[16];
@@ -138,12 +134,9 @@ TEST(CSocketCommTest, WriteToAPeerThatWentAwayFailsWithoutSignal)
     server.Start();
     CSocketComm s;
     bool pending = false;
-    ASSERT_TRUE(mvtest::WaitUntil(
-        [&]
-        {
-            return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM,
-                             pending);
-        }));
+    ASSERT_TRUE(mvtest::WaitUntil([&] {
+        return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM, pending);
+    }));
     ASSERT_TRUE(mvtest::WaitUntil([&] { return server.StreamConnections() == 1; }));
     server.Stop();
     // The first send may still be taken; the peer's reset makes a later one fail, and no SIGPIPE ends us.

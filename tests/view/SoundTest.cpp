@@ -91,8 +91,8 @@ TEST_F(SoundTest, WithoutTheBeatToneAndTheChecksNothingSounds)
 struct AlarmCase
 {
     const char* name;
-    const char* check; // the setting that switches the check on
-    int period;        // samples between beats: 200 is 150 bpm, 750 is 40 bpm
+    const char* check;  // the setting that switches the check on
+    int period;         // samples between beats: 200 is 150 bpm, 750 is 40 bpm
     int frequency;
     bool beatTone;
 };
@@ -133,13 +133,12 @@ TEST_P(AlarmTest, ARateOutsideTheLimitsSoundsUntilANormalBeat)
     EXPECT_EQ(sink.Tones().size(), count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Alarms, AlarmTest,
-                         ::testing::Values(AlarmCase{"TooHigh", "Heart Rate Check", 200, 2000, false},
-                                           AlarmCase{"TooHighWithBeatTone", "Heart Rate Check", 200, 2000,
-                                                     true},
-                                           AlarmCase{"TooLow", "Heart Rate Check Low", 750, 500, false}),
-                         [](const ::testing::TestParamInfo<AlarmCase>& info)
-                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Alarms, AlarmTest,
+    ::testing::Values(AlarmCase{"TooHigh", "Heart Rate Check", 200, 2000, false},
+                      AlarmCase{"TooHighWithBeatTone", "Heart Rate Check", 200, 2000, true},
+                      AlarmCase{"TooLow", "Heart Rate Check Low", 750, 500, false}),
+    [](const ::testing::TestParamInfo<AlarmCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SoundTest, TogglingTheBeatToneEndsARunningAlarm)
 {
@@ -192,10 +191,9 @@ TEST_P(LostSignalTest, MoreThan150EmptyReadsSoundTheLowAlarmWhenAnyCheckIsOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, LostSignalTest,
-                         ::testing::Values(LostCase{"High", "Heart Rate Check"},
-                                           LostCase{"Low", "Heart Rate Check Low"}, LostCase{"Off", nullptr}),
-                         [](const ::testing::TestParamInfo<LostCase>& info)
-                         { return std::string(info.param.name); });
+                         ::testing::Values(LostCase{"High", "Heart Rate Check"}, LostCase{"Low", "Heart Rate Check Low"},
+                                           LostCase{"Off", nullptr}),
+                         [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SoundTest, AStoredRecordingStaysSilent)
 {
