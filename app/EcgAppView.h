@@ -23,6 +23,8 @@ public:
     void OnUploadNow() override;
     void OnUploadLater() override;
     void OnCheckForUpdates() override;
+    void OnEcgOptions() override;
+    void OnAddressData() override;
     // Submits the shown recording (operation 1) or sends a test request (0).
     void SubmitCase(int operation, bool completeNow);
 

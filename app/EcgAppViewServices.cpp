@@ -1,12 +1,16 @@
-// The application view's telemedicine side: the upload and update commands and the chores of
-// every view's start.
+// The application view's service side: the upload, update and settings commands and the chores
+// of every view's start.
 #include "app/EcgAppView.h"
 
+#include "app/DlgDoctorsData.h"
+#include "app/DlgMirovantaOptions.h"
 #include "app/EcgApp.h"
 #include "app/MainFrm.h"
 #include "platform/LogFile.h"
 #include "platform/Paths.h"
 #include "platform/ui/MessageBox.h"
+#include "res/Resource.h"
+#include "res/SettingsDialogs.h"
 #include "telemed/CaseSubmission.h"
 #include "telemed/ServiceChores.h"
 
@@ -104,4 +108,46 @@ void CEcgAppView::OnCheckForUpdates()
 {
     if (!telemed::CheckForUpdate(telemed::UpdateFolder(), Actions()))
         ui::AfxMessageBox("Mirovanta is up to date !");
+}
+
+void CEcgAppView::OnEcgOptions()
+{
+    CEcgApp* app = GetEcgApp();
+    CDlgMirovantaOptions dlg(*res::FindDialog(res::IDD_MIROVANTA_OPTIONS));
+    dlg.m_nComPort = m_nSerialInterface;
+    dlg.m_strSerialNumber = m_strSerialNumber;
+    dlg.m_nRecordingTime = m_nRecTimeLimit;
+    dlg.m_bSerialCommunication = app && app->m_bSerialMode;
+    telemed::ServiceAccount account{m_strServiceUser, m_strServicePassword};
+    telemed::ReadServiceCredentials(m_pszSection, account);
+    m_strServiceUser = account.user;
+    m_strServicePassword = account.password;
+    dlg.m_strUser = account.user;
+    dlg.m_strPassword = account.password;
+    if (dlg.DoModal() != ui::IDOK || !app)
+        return;
+
+    m_nSerialInterface = dlg.m_nComPort;
+    m_strSerialNumber = dlg.m_strSerialNumber;
+    m_strServiceUser = dlg.m_strUser;
+    m_nRecTimeLimit = dlg.m_nRecordingTime;
+    m_strServicePassword = dlg.m_strPassword;
+    app->m_bSerialMode = dlg.m_bSerialCommunication;
+    bool stored = app->WriteProfileInt(m_pszSection, "Serial Interface", m_nSerialInterface) &&
+                  app->WriteProfileString(m_pszSection, "SerialNumber", m_strSerialNumber) &&
+                  app->WriteProfileInt(m_pszSection, "RecTimeLimit", m_nRecTimeLimit) &&
+                  app->WriteProfileInt("Options", "SerialMode", app->m_bSerialMode ? 1 : 0);
+    if (!stored)
+        ui::AfxMessageBox("The ECG options could not be saved in the settings file.",
+                          ui::MB_OK | ui::MB_ICONERROR);
+    else
+        telemed::StoreServiceCredentials(m_pszSection, m_strServiceUser, m_strServicePassword);
+    telemed::WriteServiceProperties(m_strDataFolder);
+    Invalidate();
+}
+
+void CEcgAppView::OnAddressData()
+{
+    CDlgDoctorsData dlg(*res::FindDialog(res::IDD_DOCTORS_DATA));
+    dlg.DoModal();
 }
