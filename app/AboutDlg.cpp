@@ -26,19 +26,30 @@ CAboutDlg::CAboutDlg() : ui::CDialog(*res::FindDialog(res::IDD_ABOUTBOX))
 
 std::string CAboutDlg::ProductText()
 {
-    return Setting("Product", "Mirovanta ECG records, shows and files the electrocardiograms of animal patients.");
+    return Setting("Product",
+                   "Mirovanta ECG records, shows and files the electrocardiograms of animal patients.");
 }
 
-std::string CAboutDlg::FirmText() { return Setting("Firm", "Talvo-Telemedicine"); }
+std::string CAboutDlg::FirmText()
+{
+    return Setting("Firm", "Talvo-Telemedicine");
+}
 
 std::string CAboutDlg::ServiceText()
 {
-    return Setting("Service", "Quellorant, the Talvo telemedicine service, has recorded ECGs read by specialists.");
+    return Setting("Service",
+                   "Quellorant, the Talvo telemedicine service, has recorded ECGs read by specialists.");
 }
 
-std::string CAboutDlg::LinkText() { return Setting("Link Text", "www.talvo-telemedicine.example"); }
+std::string CAboutDlg::LinkText()
+{
+    return Setting("Link Text", "www.talvo-telemedicine.example");
+}
 
-std::string CAboutDlg::LinkTarget() { return Setting("Link Target", "https://www.talvo-telemedicine.example/"); }
+std::string CAboutDlg::LinkTarget()
+{
+    return Setting("Link Target", "https://www.talvo-telemedicine.example/");
+}
 
 bool CAboutDlg::OnInitDialog()
 {
@@ -50,7 +61,10 @@ bool CAboutDlg::OnInitDialog()
     return ui::CDialog::OnInitDialog();
 }
 
-void CAboutDlg::OnDestroy() { RestoreStaticHyperlink(*this, res::IDC_LINK); }
+void CAboutDlg::OnDestroy()
+{
+    RestoreStaticHyperlink(*this, res::IDC_LINK);
+}
 
 void CAboutDlg::OnLinkClicked()
 {

@@ -1,15 +1,18 @@
 // Start-up and shutdown of the application object.
 #include "app/EcgApp.h"
+
+#include "app/DlgCommunication.h"
 #include "app/EcgAppView.h"
+#include "res/SettingsDialogs.h"
 
 #include "app/AboutDlg.h"
 #include "app/ChildFrm.h"
 #include "app/EcgDoc.h"
 #include "app/MainFrm.h"
-#include "res/Resource.h"
 #include "platform/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "repository/RepositoryDatabase.h"
+#include "res/Resource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,12 +28,15 @@ const char kOptions[] = "Options";
 CEcgApp::CEcgApp() : ui::CWinApp("Mirovanta-Ecg")
 {
     OnCommand(ui::ID_APP_ABOUT, [this] { OnAppAbout(); });
-    OnCommand(ui::ID_FILE_NEW, [this] {
-        if (m_pDocTemplate)
-            m_pDocTemplate->OpenDocumentFile(nullptr);
-    });
+    OnCommand(ui::ID_FILE_NEW,
+              [this]
+              {
+                  if (m_pDocTemplate)
+                      m_pDocTemplate->OpenDocumentFile(nullptr);
+              });
     OnCommand(res::ID_MULTI_VIEW, [this] { OnMultiView(); });
     OnUpdateCommand(res::ID_MULTI_VIEW, [this](ui::CCmdUI* p) { OnUpdateMultiView(p); });
+    OnCommand(res::ID_SYSTEM_SETTINGS, [this] { OnSystemSettings(); });
     OnUpdateCommand(res::ID_SYSTEM_SETTINGS, [this](ui::CCmdUI* p) { OnUpdateSystemSettings(p); });
 }
 
@@ -46,9 +52,15 @@ CEcgApp::~CEcgApp()
     }
 }
 
-CEcgApp* GetEcgApp() { return dynamic_cast<CEcgApp*>(ui::AfxGetApp()); }
+CEcgApp* GetEcgApp()
+{
+    return dynamic_cast<CEcgApp*>(ui::AfxGetApp());
+}
 
-std::string CEcgApp::GetApplicationPath() const { return mv::paths::ProgramFolder().string(); }
+std::string CEcgApp::GetApplicationPath() const
+{
+    return mv::paths::ProgramFolder().string();
+}
 
 std::string CEcgApp::DatabasePath()
 {
@@ -56,9 +68,15 @@ std::string CEcgApp::DatabasePath()
     return repository::DatabaseFile(GetProfileString(kOptions, "Repository Path", "")).string();
 }
 
-bool CEcgApp::CreateRepositoryDatabase() { return repository::CreateRepositoryDatabase(DatabasePath()); }
+bool CEcgApp::CreateRepositoryDatabase()
+{
+    return repository::CreateRepositoryDatabase(DatabasePath());
+}
 
-bool CEcgApp::UpgradeRepositoryDatabase() { return repository::UpgradeRepositoryDatabase(DatabasePath()); }
+bool CEcgApp::UpgradeRepositoryDatabase()
+{
+    return repository::UpgradeRepositoryDatabase(DatabasePath());
+}
 
 bool CEcgApp::InitInstance()
 {
@@ -116,7 +134,8 @@ bool CEcgApp::InitInstance()
         line = lead == std::string::npos ? std::string() : line.substr(lead);
         m_strCommandLine = line;
         std::string tail = line.size() >= 4 ? line.substr(line.size() - 4) : line;
-        std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(tail.begin(), tail.end(), tail.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (tail == ".dce")
         {
             m_bStartedWithDicomFile = true;
@@ -141,8 +160,8 @@ bool CEcgApp::CreateWindows()
     if (!view)
         view = [] { return std::make_unique<CEcgAppView>(); };
     m_docTemplate = std::make_unique<ui::CMultiDocTemplate>(
-        res::IDR_ECGTYPE, [] { return std::make_unique<CEcgDoc>(); }, [] { return std::make_unique<CChildFrame>(); },
-        view);
+        res::IDR_ECGTYPE, [] { return std::make_unique<CEcgDoc>(); },
+        [] { return std::make_unique<CChildFrame>(); }, view);
     m_pDocTemplate = m_docTemplate.get();
 
     m_mainFrame = std::make_unique<CMainFrame>();
@@ -266,7 +285,36 @@ void CEcgApp::OnMultiView()
     }
 }
 
-void CEcgApp::OnUpdateMultiView(ui::CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bMultiView ? 1 : 0); }
+void CEcgApp::OnUpdateMultiView(ui::CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_bMultiView ? 1 : 0);
+}
+
+void CEcgApp::OnSystemSettings()
+{
+    CDlgGeneralOptions dlg(*res::FindDialog(res::IDD_GENERAL_OPTIONS));
+    dlg.m_nComMode = m_nComMode;
+    dlg.m_nRetrieveConfig = m_nComByName;
+    dlg.m_nMobileService = m_nMobileService;
+    dlg.m_nLanguage = m_nLanguage;
+    dlg.m_nPowerFrequency = m_nPowerFrequency;
+    dlg.m_strServerIP = m_strServerIP;
+    dlg.m_strServerPort = m_strServerPort;
+    for (int i = 0; i < 7; ++i)
+        dlg.m_strLabel[i] = m_strServerLabel[i];
+    if (dlg.DoModal() != ui::IDOK)
+        return;
+    m_nComMode = dlg.m_nComMode;
+    m_nComByName = dlg.m_nRetrieveConfig;
+    m_nMobileService = dlg.m_nMobileService;
+    m_nLanguage = dlg.m_nLanguage;
+    m_nPowerFrequency = dlg.m_nPowerFrequency;
+    m_strServerIP = dlg.m_strServerIP;
+    m_strServerPort = dlg.m_strServerPort;
+    for (int i = 0; i < 7; ++i)
+        m_strServerLabel[i] = dlg.m_strLabel[i];
+    StoreSystemSettings();
+}
 
 void CEcgApp::OnUpdateSystemSettings(ui::CCmdUI*) {}
 

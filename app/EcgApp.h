@@ -45,6 +45,8 @@ public:
     void OnAppAbout();
     void OnMultiView();
     void OnUpdateMultiView(ui::CCmdUI* pCmdUI);
+    // System Settings: the communication dialog; on OK its values are stored.
+    void OnSystemSettings();
     void OnUpdateSystemSettings(ui::CCmdUI* pCmdUI);
     // What System Settings does once its dialog was confirmed: the communication settings are written
     // and the views rebuilt in the same mode.

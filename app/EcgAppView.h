@@ -7,6 +7,9 @@
 class CEcgAppView : public CEcgView
 {
 public:
+    // Runs the start chores of the telemedicine side (update check, properties file, log clean-up).
+    CEcgAppView();
+
     void ShowSystemInfo(const SystemInfoAnswers& answers) override;
 
     void FrameSetEcgViewMode(bool on) override;
@@ -16,4 +19,15 @@ public:
     void AppOpenThirdView() override;
     void AppActivateThirdView() override;
     void AppActivateEcgView() override;
+
+    void OnUploadNow() override;
+    void OnUploadLater() override;
+    void OnCheckForUpdates() override;
+    void OnEcgOptions() override;
+    void OnAddressData() override;
+    // Submits the shown recording (operation 1) or sends a test request (0).
+    void SubmitCase(int operation, bool completeNow);
+
+private:
+    void Upload(bool completeNow);
 };

@@ -8,10 +8,12 @@ bool MakeStaticHyperlinkById(ui::CDialog& dialog, int id)
         return false;
     c->link = true;
     c->underlined = false;
-    dialog.OnHover(id, [&dialog, id](bool inside) {
-        if (ui::ControlState* s = dialog.Control(id))
-            s->underlined = inside;
-    });
+    dialog.OnHover(id,
+                   [&dialog, id](bool inside)
+                   {
+                       if (ui::ControlState* s = dialog.Control(id))
+                           s->underlined = inside;
+                   });
     dialog.Touch();
     return true;
 }

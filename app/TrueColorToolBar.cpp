@@ -11,7 +11,8 @@ bool CTrueColorToolBar::Create(ui::FrameHost* host, const ui::ToolBarResource& t
     return true;
 }
 
-bool CTrueColorToolBar::LoadTrueColorToolBar(int buttonWidth, int normalBitmap, int hotBitmap, int disabledBitmap)
+bool CTrueColorToolBar::LoadTrueColorToolBar(int buttonWidth, int normalBitmap, int hotBitmap,
+                                             int disabledBitmap)
 {
     if (!SetTrueColorToolBar(ui::ToolBarImages::Normal, normalBitmap, buttonWidth))
         return false;

@@ -1,6 +1,7 @@
 // Dialogs 218 (About), 131 (System Info), 195 (Comment), 178 (Heart Rate Range) and 217 (Heart Rate
 // Zones), in dialog units.
 #include "res/Resource.h"
+#include "res/SettingsDialogs.h"
 
 namespace res
 {
@@ -10,23 +11,23 @@ namespace
 
 using ui::ControlKind;
 
-const ui::DialogResource kAbout{IDD_ABOUTBOX,
-                                "About Mirovanta",
-                                270,
-                                150,
-                                {
-                                    {ControlKind::Icon, IDI_ABOUT, "", 10, 10, 21, 20, 0},
-                                    {ControlKind::Static, IDC_VERSION, "Mirovanta\u00ae ECG App Version 6.3.0 Build: 022",
-                                     40, 10, 220, 10, 0},
-                                    {ControlKind::Static, IDC_ABOUT_PRODUCT, "", 40, 26, 220, 18, 0},
-                                    {ControlKind::Static, IDC_ABOUT_FIRM, "", 40, 48, 220, 18, 0},
-                                    {ControlKind::Static, IDC_ABOUT_SERVICE, "", 40, 70, 220, 18, 0},
-                                    {ControlKind::Static, -1,
-                                     "This program uses the DCMTK toolkit (OFFIS e.V.) for DICOM.", 40, 92, 220, 10,
-                                     0},
-                                    {ControlKind::Static, IDC_LINK, "", 40, 108, 220, 10, 0},
-                                    {ControlKind::Button, ui::IDOK, "OK", 210, 128, 50, 14, ui::CS_DEFAULT},
-                                }};
+const ui::DialogResource kAbout{
+    IDD_ABOUTBOX,
+    "About Mirovanta",
+    270,
+    150,
+    {
+        {ControlKind::Icon, IDI_ABOUT, "", 10, 10, 21, 20, 0},
+        {ControlKind::Static, IDC_VERSION, "Mirovanta\u00ae ECG App Version 6.3.0 Build: 022", 40, 10, 220,
+         10, 0},
+        {ControlKind::Static, IDC_ABOUT_PRODUCT, "", 40, 26, 220, 18, 0},
+        {ControlKind::Static, IDC_ABOUT_FIRM, "", 40, 48, 220, 18, 0},
+        {ControlKind::Static, IDC_ABOUT_SERVICE, "", 40, 70, 220, 18, 0},
+        {ControlKind::Static, -1, "This program uses the DCMTK toolkit (OFFIS e.V.) for DICOM.", 40, 92, 220,
+         10, 0},
+        {ControlKind::Static, IDC_LINK, "", 40, 108, 220, 10, 0},
+        {ControlKind::Button, ui::IDOK, "OK", 210, 128, 50, 14, ui::CS_DEFAULT},
+    }};
 
 const ui::DialogResource kSystemInfo{
     IDD_SYSTEM_INFO,
@@ -44,17 +45,17 @@ const ui::DialogResource kSystemInfo{
         {ControlKind::Button, ui::IDOK, "OK", 140, 70, 50, 14, ui::CS_DEFAULT},
     }};
 
-const ui::DialogResource kComment{IDD_COMMENT,
-                                  "Comment",
-                                  220,
-                                  120,
-                                  {
-                                      {ControlKind::Static, -1, "Insert Comment", 10, 8, 200, 10, 0},
-                                      {ControlKind::Edit, IDC_COMMENT, "", 10, 20, 200, 72,
-                                       ui::CS_MULTILINE | ui::CS_VSCROLL},
-                                      {ControlKind::Button, ui::IDOK, "OK", 104, 98, 50, 14, ui::CS_DEFAULT},
-                                      {ControlKind::Button, ui::IDCANCEL, "Cancel", 160, 98, 50, 14, 0},
-                                  }};
+const ui::DialogResource kComment{
+    IDD_COMMENT,
+    "Comment",
+    220,
+    120,
+    {
+        {ControlKind::Static, -1, "Insert Comment", 10, 8, 200, 10, 0},
+        {ControlKind::Edit, IDC_COMMENT, "", 10, 20, 200, 72, ui::CS_MULTILINE | ui::CS_VSCROLL},
+        {ControlKind::Button, ui::IDOK, "OK", 104, 98, 50, 14, ui::CS_DEFAULT},
+        {ControlKind::Button, ui::IDCANCEL, "Cancel", 160, 98, 50, 14, 0},
+    }};
 
 // The limits change only through the spins, so their edits are read-only.
 const ui::DialogResource kHeartRange{
@@ -116,7 +117,7 @@ const ui::DialogResource* FindDialog(int id)
     for (const ui::DialogResource* d : {&kAbout, &kSystemInfo, &kComment, &kHeartRange, &kHrZones})
         if (d->id == id)
             return d;
-    return nullptr;
+    return FindSettingsDialog(id);
 }
 
 } // namespace res

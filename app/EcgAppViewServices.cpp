@@ -1,0 +1,153 @@
+// The application view's service side: the upload, update and settings commands and the chores
+// of every view's start.
+#include "app/EcgAppView.h"
+
+#include "app/DlgDoctorsData.h"
+#include "app/DlgMirovantaOptions.h"
+#include "app/EcgApp.h"
+#include "app/MainFrm.h"
+#include "platform/LogFile.h"
+#include "platform/Paths.h"
+#include "platform/ui/MessageBox.h"
+#include "res/Resource.h"
+#include "res/SettingsDialogs.h"
+#include "telemed/CaseSubmission.h"
+#include "telemed/ServiceChores.h"
+
+#include <cstdio>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace
+{
+
+telemed::UpdateActions Actions()
+{
+    telemed::UpdateActions a;
+    a.exitProgram = []
+    {
+        if (CEcgApp* app = GetEcgApp(); app && app->m_pMainFrame)
+            app->m_pMainFrame->Close();
+    };
+    return a;
+}
+
+} // namespace
+
+CEcgAppView::CEcgAppView()
+{
+    static std::once_flag curlInit;
+    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_ALL); });
+
+    std::filesystem::path data = mv::paths::AllUsersProfile() / "Mirovanta";
+    mv::paths::EnsureFolder(data);
+    m_strDataFolder = data.string();
+    std::filesystem::path updates = telemed::UpdateFolder();
+
+    if (telemed::UpdateCheckDue(std::time(nullptr)))
+        telemed::CheckForUpdate(updates, Actions());
+    telemed::WriteServiceProperties(data);
+    if (CEcgApp* app = GetEcgApp(); app && !app->m_strLogFolder.empty())
+        telemed::CleanupLogFiles(app->m_strLogFolder, std::time(nullptr));
+}
+
+void CEcgAppView::Upload(bool completeNow)
+{
+    int records = m_ecgFile.GetRecordCount();
+    if (records <= 9999)
+    {
+        char text[200];
+        std::snprintf(
+            text, sizeof text,
+            "Error: the length of this ECG (%d sec.) is insufficient for a diagnostic read. Please upload "
+            "an alternate ECG for this patient.",
+            static_cast<int>(records * 0.002));
+        ui::AfxMessageBox(text);
+        return;
+    }
+    if (m_strServiceUrl.empty())
+    {
+        ui::AfxMessageBox("No telemedicine service is configured (setting QuellorantURL).");
+        return;
+    }
+    SubmitCase(1, completeNow);
+}
+
+void CEcgAppView::SubmitCase(int operation, bool completeNow)
+{
+    telemed::ServiceAccount account{m_strServiceUser, m_strServicePassword};
+    telemed::ReadServiceCredentials(m_pszSection, account);
+    m_strServiceUser = account.user;
+    m_strServicePassword = account.password;
+
+    telemed::CaseData data;
+    data.file = &m_ecgFile;
+    data.ecgOpen = m_bEcgOpen;
+    data.path = m_ecgPath;
+    data.ecgDate = m_ecgDate.ToTm();
+    data.patientName = m_strPatientTexts[0];
+    data.ownerLastName = m_strPatientTexts[4];
+    data.ownerFirstName = m_strPatientTexts[5];
+    data.patientId = m_strDcmPatientId;
+    data.url = m_strServiceUrl;
+    data.account = account;
+    telemed::SubmitCase(data, operation, completeNow, telemed::ReadSubmissionSettings());
+}
+
+void CEcgAppView::OnUploadNow()
+{
+    Upload(true);
+}
+
+void CEcgAppView::OnUploadLater()
+{
+    Upload(false);
+}
+
+void CEcgAppView::OnCheckForUpdates()
+{
+    if (!telemed::CheckForUpdate(telemed::UpdateFolder(), Actions()))
+        ui::AfxMessageBox("Mirovanta is up to date !");
+}
+
+void CEcgAppView::OnEcgOptions()
+{
+    CEcgApp* app = GetEcgApp();
+    CDlgMirovantaOptions dlg(*res::FindDialog(res::IDD_MIROVANTA_OPTIONS));
+    dlg.m_nComPort = m_nSerialInterface;
+    dlg.m_strSerialNumber = m_strSerialNumber;
+    dlg.m_nRecordingTime = m_nRecTimeLimit;
+    dlg.m_bSerialCommunication = app && app->m_bSerialMode;
+    telemed::ServiceAccount account{m_strServiceUser, m_strServicePassword};
+    telemed::ReadServiceCredentials(m_pszSection, account);
+    m_strServiceUser = account.user;
+    m_strServicePassword = account.password;
+    dlg.m_strUser = account.user;
+    dlg.m_strPassword = account.password;
+    if (dlg.DoModal() != ui::IDOK || !app)
+        return;
+
+    m_nSerialInterface = dlg.m_nComPort;
+    m_strSerialNumber = dlg.m_strSerialNumber;
+    m_strServiceUser = dlg.m_strUser;
+    m_nRecTimeLimit = dlg.m_nRecordingTime;
+    m_strServicePassword = dlg.m_strPassword;
+    app->m_bSerialMode = dlg.m_bSerialCommunication;
+    bool stored = app->WriteProfileInt(m_pszSection, "Serial Interface", m_nSerialInterface) &&
+                  app->WriteProfileString(m_pszSection, "SerialNumber", m_strSerialNumber) &&
+                  app->WriteProfileInt(m_pszSection, "RecTimeLimit", m_nRecTimeLimit) &&
+                  app->WriteProfileInt("Options", "SerialMode", app->m_bSerialMode ? 1 : 0);
+    if (!stored)
+        ui::AfxMessageBox("The ECG options could not be saved in the settings file.",
+                          ui::MB_OK | ui::MB_ICONERROR);
+    else
+        telemed::StoreServiceCredentials(m_pszSection, m_strServiceUser, m_strServicePassword);
+    telemed::WriteServiceProperties(m_strDataFolder);
+    Invalidate();
+}
+
+void CEcgAppView::OnAddressData()
+{
+    CDlgDoctorsData dlg(*res::FindDialog(res::IDD_DOCTORS_DATA));
+    dlg.DoModal();
+}
