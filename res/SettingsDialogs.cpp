@@ -74,7 +74,7 @@ void AddDeviceRows(std::vector<ControlResource>& controls, int x, int y, bool ra
 
 ui::DialogResource MakeGeneralOptions()
 {
-    ui::DialogResource d{IDD_GENERAL_OPTIONS, "ECG General Settings", 260, 280, {}};
+    ui::DialogResource d{IDD_GENERAL_OPTIONS, "ECG General Settings", 260, 306, {}};
     auto& c = d.controls;
     c.push_back({ControlKind::Group, -1, "Communication Mode", 7, 6, 246, 56, 0});
     c.push_back({ControlKind::Radio, IDC_MODE_SERIAL, "Serial Communication", 14, 20, 110, 10, ui::CS_GROUP});
@@ -84,16 +84,16 @@ ui::DialogResource MakeGeneralOptions()
     c.push_back({ControlKind::Check, IDC_MOBILE_SERVICE, "Mobile Service", 14, 48, 110, 10, 0});
     c.push_back({ControlKind::Static, -2, "Language", 14, 72, 70, 10, 0});
     c.push_back({ControlKind::Combo, IDC_LANGUAGE, "", 90, 70, 80, 40, 0});
-    c.push_back({ControlKind::Static, -3, "Power Frequency", 14, 88, 70, 10, 0});
-    c.push_back({ControlKind::Combo, IDC_POWER_FREQUENCY, "", 90, 86, 80, 40, 0});
-    c.push_back({ControlKind::Group, -4, "ICU Device", 7, 104, 246, 150, 0});
-    c.push_back({ControlKind::Static, -5, "ICU Server IP", 14, 120, 70, 10, 0});
-    c.push_back({ControlKind::Edit, IDC_SERVER_IP, "", 90, 118, 110, 13, 0});
-    c.push_back({ControlKind::Static, -6, "ICU Base Port", 14, 136, 70, 10, 0});
-    c.push_back({ControlKind::Edit, IDC_BASE_PORT, "", 90, 134, 60, 13, 0});
-    AddDeviceRows(c, 14, 154, false, 0);
-    c.push_back({ControlKind::Button, ui::IDOK, "OK", 149, 260, 50, 14, ui::CS_DEFAULT});
-    c.push_back({ControlKind::Button, ui::IDCANCEL, "Cancel", 203, 260, 50, 14, 0});
+    c.push_back({ControlKind::Static, -3, "Power Frequency", 14, 90, 70, 10, 0});
+    c.push_back({ControlKind::Combo, IDC_POWER_FREQUENCY, "", 90, 88, 80, 40, 0});
+    c.push_back({ControlKind::Group, -4, "ICU Device", 7, 110, 246, 170, 0});
+    c.push_back({ControlKind::Static, -5, "ICU Server IP", 14, 126, 70, 10, 0});
+    c.push_back({ControlKind::Edit, IDC_SERVER_IP, "", 90, 124, 110, 13, 0});
+    c.push_back({ControlKind::Static, -6, "ICU Base Port", 14, 142, 70, 10, 0});
+    c.push_back({ControlKind::Edit, IDC_BASE_PORT, "", 90, 140, 60, 13, 0});
+    AddDeviceRows(c, 14, 162, false, 0);
+    c.push_back({ControlKind::Button, ui::IDOK, "OK", 149, 286, 50, 14, ui::CS_DEFAULT});
+    c.push_back({ControlKind::Button, ui::IDCANCEL, "Cancel", 203, 286, 50, 14, 0});
     return d;
 }
 
