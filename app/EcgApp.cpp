@@ -9,6 +9,7 @@
 #include "app/ChildFrm.h"
 #include "app/EcgDoc.h"
 #include "app/MainFrm.h"
+#include "platform/LogFile.h"
 #include "platform/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "repository/RepositoryDatabase.h"
@@ -123,6 +124,14 @@ bool CEcgApp::InitInstance()
 
     m_pLog = new CLogFile(m_strLogFolder);
     mv::SetAppLog(m_pLog, m_nLogLevel);
+    // What reading the settings found wrong before the log was open.
+    for (const std::string& report : Profile().TakeReports())
+        mv::AppLog(1, report);
+    if (!Profile().SetAside().empty())
+        ui::AfxMessageBox("The settings file could not be read and was moved to " +
+                              Profile().SetAside().string() +
+                              ". The program starts with the default settings.",
+                          ui::MB_OK);
 
     m_bStartedWithDicomFile = false;
     if (!m_lpCmdLine.empty())
@@ -320,15 +329,21 @@ void CEcgApp::OnUpdateSystemSettings(ui::CCmdUI*) {}
 
 void CEcgApp::StoreSystemSettings()
 {
-    WriteProfileInt(kOptions, "ComMode", m_nComMode);
-    WriteProfileInt(kOptions, "ComByName", m_nComByName);
-    WriteProfileInt(kOptions, "MobileService", m_nMobileService);
-    WriteProfileInt(kOptions, "Language", m_nLanguage);
-    WriteProfileInt(kOptions, "Power Frequency", m_nPowerFrequency);
-    WriteProfileString(kOptions, "ServerIP", m_strServerIP);
-    WriteProfileString(kOptions, "ServerPort", m_strServerPort);
+    bool saved = WriteProfileInt(kOptions, "ComMode", m_nComMode);
+    saved = WriteProfileInt(kOptions, "ComByName", m_nComByName) && saved;
+    saved = WriteProfileInt(kOptions, "MobileService", m_nMobileService) && saved;
+    saved = WriteProfileInt(kOptions, "Language", m_nLanguage) && saved;
+    saved = WriteProfileInt(kOptions, "Power Frequency", m_nPowerFrequency) && saved;
+    saved = WriteProfileString(kOptions, "ServerIP", m_strServerIP) && saved;
+    saved = WriteProfileString(kOptions, "ServerPort", m_strServerPort) && saved;
     for (int i = 0; i < 7; ++i)
-        WriteProfileString(kOptions, "ServerLabel" + std::to_string(i + 1), m_strServerLabel[i]);
+        saved =
+            WriteProfileString(kOptions, "ServerLabel" + std::to_string(i + 1), m_strServerLabel[i]) && saved;
+    if (!saved)
+    {
+        mv::AppLog(1, "Settings could not be saved to " + Profile().File().string());
+        ui::AfxMessageBox("The settings could not be saved to " + Profile().File().string() + ".", ui::MB_OK);
+    }
     // Toggled here and back in OnMultiView: every view is closed and reopened in the same mode.
     m_bMultiView = !m_bMultiView;
     OnMultiView();

@@ -97,6 +97,11 @@ Database Database::Create(const std::filesystem::path& file)
     return Connect(file);
 }
 
+bool Database::IsReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
 Database::Database(Database&& o) noexcept : m_db(o.m_db) { o.m_db = nullptr; }
 
 Database& Database::operator=(Database&& o) noexcept

@@ -81,6 +81,8 @@ public:
     bool InTransaction() const;
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
+    // True when the file could be opened for reading only (no write permission, read-only mount).
+    bool IsReadOnly() const;
 
 private:
     explicit Database(sqlite3* db) : m_db(db) {}

@@ -34,8 +34,9 @@ CLogFile::CLogFile(const std::filesystem::path& folder)
 {
     std::tm tm = LocalNow();
     m_file = folder / FileNameFor(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    // Append-only, so a second instance of the program can write into the same file.
-    m_fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // Append-only, so a second instance of the program can write into the same file. A link
+    // planted in a shared log folder is not followed.
+    m_fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (m_fd >= 0)
         Log("---- starting app ----");
 }
@@ -80,6 +81,11 @@ void SetAppLog(CLogFile* log, int level)
 }
 
 int AppLogLevel() { return g_level; }
+
+bool AppLogIsSet()
+{
+    return g_log != nullptr;
+}
 
 void AppLog(int minLevel, const std::string& text)
 {

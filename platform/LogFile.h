@@ -34,6 +34,7 @@ namespace mv
 // The log of the running program and its level; set by the application object, read everywhere.
 void SetAppLog(CLogFile* log, int level);
 int AppLogLevel();
+bool AppLogIsSet();
 // Writes the text when a log is open and its level is at least minLevel (0 = always).
 void AppLog(int minLevel, const std::string& text);
 

@@ -1,6 +1,10 @@
 // INI-file settings store with atomic saves.
 #include "Profile.h"
 
+#include "platform/LogFile.h"
+#include "platform/UniqueFd.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,53 +28,6 @@ bool NoCaseLess::operator()(const std::string& a, const std::string& b) const
 
 namespace
 {
-
-// Values are kept on one line: backslash, line breaks and a leading blank are escaped.
-std::string Escape(const std::string& s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i)
-    {
-        char c = s[i];
-        switch (c)
-        {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\0': out += "\\0"; break;
-        case ' ':
-        case '\t': out += (i == 0 || i + 1 == s.size()) ? (c == ' ' ? "\\s" : "\\t") : std::string(1, c); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-bool Unescape(const std::string& s, std::string& out)
-{
-    out.clear();
-    for (size_t i = 0; i < s.size(); ++i)
-    {
-        if (s[i] != '\\')
-        {
-            out += s[i];
-            continue;
-        }
-        if (++i == s.size())
-            return false;
-        switch (s[i])
-        {
-        case '\\': out += '\\'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case '0': out += '\0'; break;
-        case 's': out += ' '; break;
-        case 't': out += '\t'; break;
-        default: return false;
-        }
-    }
-    return true;
-}
 
 std::string Trim(const std::string& s)
 {
@@ -119,14 +76,28 @@ void Profile::Reload()
     std::stringstream buf;
     buf << in.rdbuf();
     std::string text = buf.str();
+    // A hand edit in some editors starts the file with a byte order mark.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
 
     Sections sections;
     std::vector<std::string> order;
-    bool ok = text.find('\0') == std::string::npos;
+    // A file with bytes no text holds is not a settings file at all: keep it aside whole.
+    bool isText =
+        std::none_of(text.begin(), text.end(),
+                     [](char c)
+                     {
+                         unsigned char u = static_cast<unsigned char>(c);
+                         return (u < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || u == 0x7f;
+                     });
+    // A line that cannot be read (a hand edit, a torn line) costs only itself; the file is
+    // rewritten without it by the next write of the program, never by a read.
+    std::vector<int> skipped;
+    bool inSection = false;
     std::string current;
-    std::istringstream lines(text);
+    std::istringstream lines(isText ? text : std::string());
     std::string line;
-    while (ok && std::getline(lines, line))
+    for (int number = 1; std::getline(lines, line); ++number)
     {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -135,10 +106,12 @@ void Profile::Reload()
             continue;
         if (t.front() == '[')
         {
-            if (t.back() != ']' || t.size() < 3)
+            // The values under a header that cannot be read belong to no known section.
+            inSection = t.back() == ']' && t.size() >= 3;
+            if (!inSection)
             {
-                ok = false;
-                break;
+                skipped.push_back(number);
+                continue;
             }
             current = t.substr(1, t.size() - 2);
             if (!sections.count(current))
@@ -147,20 +120,21 @@ void Profile::Reload()
             continue;
         }
         size_t eq = line.find('=');
-        std::string value;
-        if (current.empty() || eq == std::string::npos || Trim(line.substr(0, eq)).empty() ||
-            !Unescape(line.substr(eq + 1), value))
+        if (!inSection || eq == std::string::npos || Trim(line.substr(0, eq)).empty())
         {
-            ok = false;
-            break;
+            skipped.push_back(number);
+            continue;
         }
-        sections[current][Trim(line.substr(0, eq))] = value;
+        // Everything after the first "=" is the value, as it stands.
+        sections[current][Trim(line.substr(0, eq))] = line.substr(eq + 1);
     }
 
-    m_setAside.clear();
-    if (!ok)
+    for (int number : skipped)
+        Report("Settings file " + m_file.string() + ": line " + std::to_string(number) +
+               " cannot be read and is skipped");
+    if (!isText)
     {
-        // Keep the damaged file for inspection and start on defaults.
+        // Keep the file for inspection and start on defaults.
         char stampText[32];
         std::time_t now = std::time(nullptr);
         std::tm tm{};
@@ -176,7 +150,11 @@ void Profile::Reload()
         std::error_code ec;
         fs::rename(m_file, aside, ec);
         if (!ec)
+        {
             m_setAside = aside;
+            Report("Settings file " + m_file.string() + " is not a text file; it was moved to " +
+                   aside.string());
+        }
         sections.clear();
         order.clear();
         stamp = -1;
@@ -264,15 +242,31 @@ bool Profile::WriteBinary(const std::string& section, const std::string& name, c
 
 bool Profile::Store(const std::string& section, const std::string& name, const std::string& raw)
 {
+    // A value is kept on one line as it stands, so it cannot hold a line break.
     if (section.empty() || name.empty() || section.find_first_of("[]\r\n") != std::string::npos ||
-        name.find_first_of("=\r\n") != std::string::npos || Trim(name) != name)
+        name.find_first_of("=\r\n") != std::string::npos || Trim(name) != name ||
+        raw.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         return false;
     Reload();
-    if (!m_sections.count(section))
-        m_sectionOrder.push_back(section);
-    m_sections[section][name] = raw;
+    bool newSection = !m_sections.count(section);
+    Values& values = m_sections[section];
+    std::optional<std::string> old;
+    if (auto it = values.find(name); it != values.end())
+        old = it->second;
+    values[name] = raw;
     if (!Save())
+    {
+        // What the program reads must stay what the file holds.
+        if (old)
+            values[name] = *old;
+        else
+            values.erase(name);
+        if (newSection)
+            m_sections.erase(section);
         return false;
+    }
+    if (newSection)
+        m_sectionOrder.push_back(section);
     struct stat st{};
     if (::stat(m_file.c_str(), &st) == 0)
     {
@@ -282,17 +276,36 @@ bool Profile::Store(const std::string& section, const std::string& name, const s
     return true;
 }
 
+void Profile::Report(const std::string& text)
+{
+    if (AppLogIsSet())
+        AppLog(1, text);
+    else
+        m_reports.push_back(text);
+}
+
+std::vector<std::string> Profile::TakeReports()
+{
+    std::vector<std::string> out;
+    out.swap(m_reports);
+    return out;
+}
+
 bool Profile::Save() const
 {
     std::string text;
-    for (const std::string& sec : m_sectionOrder)
+    std::vector<std::string> order = m_sectionOrder;
+    for (const auto& [sec, values] : m_sections)
+        if (std::find(order.begin(), order.end(), sec) == order.end())
+            order.push_back(sec);
+    for (const std::string& sec : order)
     {
         auto s = m_sections.find(sec);
         if (s == m_sections.end())
             continue;
         text += "[" + s->first + "]\n";
         for (const auto& [name, value] : s->second)
-            text += name + "=" + Escape(value) + "\n";
+            text += name + "=" + value + "\n";
         text += "\n";
     }
 
@@ -320,7 +333,8 @@ bool Profile::Save() const
             left -= size_t(n);
         }
     }
-    ok = ok && ::fsync(fd) == 0;
+    // The new file must be on the disk before it replaces the old one.
+    ok = ok && Fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = ::rename(name.data(), m_file.c_str()) == 0;
@@ -332,7 +346,7 @@ bool Profile::Save() const
     int dir = ::open(m_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0)
     {
-        ::fsync(dir);
+        Fsync(dir);
         ::close(dir);
     }
     return true;

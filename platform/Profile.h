@@ -18,7 +18,8 @@ struct NoCaseLess
 };
 
 // One settings file. Reads see changes other processes made; every write is saved at once,
-// atomically, with mode 0600. A file that cannot be parsed is moved aside and reads as empty.
+// atomically, with mode 0600, and a write that fails leaves the value as it was. A line that
+// cannot be read is skipped; a file that is not text is moved aside and reads as empty.
 class Profile
 {
 public:
@@ -36,8 +37,10 @@ public:
     bool WriteBinary(const std::string& section, const std::string& name, const std::vector<uint8_t>& value);
 
     const std::filesystem::path& File() const { return m_file; }
-    // Where a damaged file was moved on the last load, empty when none was.
+    // Where a file that was not text was moved, empty when none was.
     const std::filesystem::path& SetAside() const { return m_setAside; }
+    // What loading found wrong while no log was open yet (once the log is open it goes there).
+    std::vector<std::string> TakeReports();
 
 private:
     using Values = std::map<std::string, std::string, NoCaseLess>;
@@ -47,9 +50,11 @@ private:
     const std::string* Find(const std::string& section, const std::string& name);
     bool Store(const std::string& section, const std::string& name, const std::string& raw);
     bool Save() const;
+    void Report(const std::string& text);
 
     std::filesystem::path m_file;
     std::filesystem::path m_setAside;
+    std::vector<std::string> m_reports;
     Sections m_sections;
     std::vector<std::string> m_sectionOrder;
     bool m_loaded = false;

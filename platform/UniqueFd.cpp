@@ -1,10 +1,32 @@
 // Descriptor owner.
 #include "platform/UniqueFd.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace mv
 {
+
+namespace
+{
+std::function<int(int)> g_fsyncHook;
+} // namespace
+
+int Fsync(int fd)
+{
+    if (g_fsyncHook)
+        return g_fsyncHook(fd);
+    int rc;
+    do
+        rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+void SetFsyncHook(std::function<int(int)> hook)
+{
+    g_fsyncHook = std::move(hook);
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
 {

@@ -1,6 +1,8 @@
 // Owner of one POSIX descriptor: file, socket or terminal.
 #pragma once
 
+#include <functional>
+
 namespace mv
 {
 
@@ -27,5 +29,11 @@ public:
 private:
     int m_fd = -1;
 };
+
+// fsync(2) through one door, so tests can count the syncs a write relies on or make them fail.
+// Returns 0 or -1 with errno set, as fsync does.
+int Fsync(int fd);
+// Replaces fsync for the whole process; an empty function restores it. Tests only.
+void SetFsyncHook(std::function<int(int)> hook);
 
 } // namespace mv

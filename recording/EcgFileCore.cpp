@@ -217,6 +217,13 @@ bool CEcgFileCore::AppendRecords(const EcgRecord* records, size_t n)
 
 bool CEcgFileCore::BeginCopy(const std::filesystem::path& path, bool withPatient, const char* failText)
 {
+    // Opening the source itself for writing would empty it before a record is read.
+    if (m_updateStream.IsFile(path))
+    {
+        mv::AppLog(1, "Recording file: a copy onto its own source was refused: " + path.string());
+        ui::AfxMessageBox(failText);
+        return false;
+    }
     if (m_createStream.IsOpen())
         m_createStream.Close();
     m_createStream.ClearError();

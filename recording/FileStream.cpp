@@ -70,7 +70,7 @@ bool CFileStream::Close(bool sync)
     if (!m_fd.IsOpen())
         return !m_failed;
     FlushWrite();
-    if (sync && m_mode != Mode::Read && ::fsync(m_fd.Get()) != 0)
+    if (sync && m_mode != Mode::Read && Fsync(m_fd.Get()) != 0)
         m_failed = true;
     if (!m_fd.Close())
         m_failed = true;
@@ -78,6 +78,15 @@ bool CFileStream::Close(bool sync)
     m_writeLen = 0;
     m_pos = 0;
     return !m_failed;
+}
+
+bool CFileStream::IsFile(const std::filesystem::path& path) const
+{
+    struct stat open
+    {
+    }, named{};
+    return m_fd.IsOpen() && ::fstat(m_fd.Get(), &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 void CFileStream::Seek(int64_t pos)

@@ -32,6 +32,8 @@ public:
     // Opens path; a directory, FIFO or device is refused. Closes a file still open first.
     bool Open(const std::filesystem::path& path, Mode mode);
     bool IsOpen() const { return m_fd.IsOpen(); }
+    // True when path names the open file (by any name: a link, another spelling).
+    bool IsFile(const std::filesystem::path& path) const;
     // Writes what is buffered, optionally forces it to the disk, and closes; false when any
     // write since the last ClearError failed.
     bool Close(bool sync = false);

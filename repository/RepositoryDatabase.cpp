@@ -2,10 +2,12 @@
 #include "repository/RepositoryDatabase.h"
 
 #include "platform/Dao.h"
+#include "platform/UniqueFd.h"
 #include "platform/ui/MessageBox.h"
 #include "repository/CountryTable.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
@@ -199,12 +201,60 @@ std::string AddColumnStatement(const std::string& table, const std::string& colu
 
 fs::path DatabaseFile(const std::string& repositoryPath) { return fs::path(repositoryPath) / "Ecg.db"; }
 
+namespace
+{
+
+FileOps g_fileOps;
+
+int RenameNoReplace(const char* from, const char* to)
+{
+    if (g_fileOps.renameNoReplace)
+        return g_fileOps.renameNoReplace(from, to);
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+// Puts the finished file at its name without ever replacing a file that is there: a link where
+// the file system has them, else a rename that refuses to replace, else an exclusive create of
+// the name followed by the move over that empty file of our own.
+bool PlaceWithoutReplacing(const fs::path& temp, const fs::path& file)
+{
+    int rc = g_fileOps.link ? g_fileOps.link(temp.c_str(), file.c_str()) : ::link(temp.c_str(), file.c_str());
+    if (rc == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    rc = RenameNoReplace(temp.c_str(), file.c_str());
+    if (rc == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
+        return false;
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    if (::rename(temp.c_str(), file.c_str()) == 0)
+        return true;
+    ::unlink(file.c_str());
+    return false;
+}
+
+} // namespace
+
+void SetFileOpsForTest(FileOps ops)
+{
+    g_fileOps = std::move(ops);
+}
+
 bool CanOpenDatabase(const fs::path& file)
 {
     try
     {
-        Database::Open(file).Close();
-        return true;
+        Database db = Database::Open(file);
+        // An empty file reads as a database with no tables, and one the program may not write
+        // opens read-only: neither holds a repository the program can use.
+        bool usable = !db.IsReadOnly() && db.Query("SELECT count(*) AS n FROM sqlite_master").GetInt("n") > 0;
+        db.Close();
+        return usable;
     }
     catch (const DbException&)
     {
@@ -215,7 +265,7 @@ bool CanOpenDatabase(const fs::path& file)
 bool CreateRepositoryDatabase(const fs::path& file)
 {
     const std::string message = "Cannot open database " + file.string();
-    // Built under a temporary name in the same folder and linked into place only when complete,
+    // Built under a temporary name in the same folder and put into place only when complete,
     // so a failed creation never leaves a half-made repository behind.
     std::string tmpl = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -239,8 +289,16 @@ bool CreateRepositoryDatabase(const fs::path& file)
         ShowOk(message);
         return false;
     }
-    // link() never replaces: a file that appeared meanwhile, or a damaged one, stays as it is.
-    if (::link(temp.Path().c_str(), file.c_str()) != 0)
+    {
+        mv::UniqueFd data(::open(temp.Path().c_str(), O_RDWR | O_CLOEXEC));
+        if (!data.IsOpen() || mv::Fsync(data.Get()) != 0)
+        {
+            ShowOk(message);
+            return false;
+        }
+    }
+    // A file that appeared meanwhile, or a damaged one, stays as it is.
+    if (!PlaceWithoutReplacing(temp.Path(), file))
     {
         ShowOk(message);
         return false;
@@ -248,7 +306,7 @@ bool CreateRepositoryDatabase(const fs::path& file)
     int dir = ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0)
     {
-        ::fsync(dir);
+        mv::Fsync(dir);
         ::close(dir);
     }
     return true;

@@ -1,5 +1,6 @@
 // The heart-rate range and zone commands of the view: their dialogs and the settings they store.
 #include "platform/LogFile.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "res/Resource.h"
 #include "view/AcousticBeat.h"
@@ -14,10 +15,19 @@ namespace
 
 std::function<const ui::DialogResource*(int)> g_dialogFinder;
 
-void WriteInt(const char* section, const std::string& entry, int value)
+// False when the value could not be saved; the caller tells the user once per dialog.
+bool WriteInt(const char* section, const std::string& entry, int value)
 {
-    if (ui::CWinApp* app = ui::AfxGetApp())
-        app->WriteProfileInt(section, entry, value);
+    ui::CWinApp* app = ui::AfxGetApp();
+    return !app || app->WriteProfileInt(section, entry, value);
+}
+
+void TellNotSaved()
+{
+    ui::CWinApp* app = ui::AfxGetApp();
+    std::string file = app ? app->Profile().File().string() : std::string();
+    mv::AppLog(1, "Settings could not be saved to " + file);
+    ui::AfxMessageBox("The settings could not be saved to " + file + ".", ui::MB_OK);
 }
 
 } // namespace
@@ -55,16 +65,18 @@ void CEcgView::OnHeartRateRange()
     if (dlg.DoModal() == ui::IDOK)
     {
         m_bHeartRateCheck = dlg.m_bCheckUpper;
-        WriteInt(m_pszSection, "Heart Rate Check", m_bHeartRateCheck ? 1 : 0);
+        bool saved = WriteInt(m_pszSection, "Heart Rate Check", m_bHeartRateCheck ? 1 : 0);
         m_bHeartRateCheckLow = dlg.m_bCheckLower;
         // With no check left, a sounding alarm or beat tone ends now.
         if (!m_bHeartRateCheck && !m_bHeartRateCheckLow)
             AcousticBeat::Stop(m_nDevice);
-        WriteInt(m_pszSection, "Heart Rate Check Low", m_bHeartRateCheckLow ? 1 : 0);
+        saved = WriteInt(m_pszSection, "Heart Rate Check Low", m_bHeartRateCheckLow ? 1 : 0) && saved;
         m_nLowerFrequency = dlg.m_nLowerLimit;
-        WriteInt(m_pszSection, "Lower Frequency", m_nLowerFrequency);
+        saved = WriteInt(m_pszSection, "Lower Frequency", m_nLowerFrequency) && saved;
         m_nUpperFrequency = dlg.m_nUpperLimit;
-        WriteInt(m_pszSection, "Upper Frequency", m_nUpperFrequency);
+        saved = WriteInt(m_pszSection, "Upper Frequency", m_nUpperFrequency) && saved;
+        if (!saved)
+            TellNotSaved();
     }
     Invalidate(true);
 }
@@ -85,16 +97,18 @@ void CEcgView::OnHeartRateZones()
     if (dlg.DoModal() != ui::IDOK)
         return;
 
-    WriteInt(m_pszSection, "HR averaging", dlg.m_nHrAveraging);
-    WriteInt(m_pszSection, "SPEED averaging", dlg.m_nSpeedAveraging);
+    bool saved = WriteInt(m_pszSection, "HR averaging", dlg.m_nHrAveraging);
+    saved = WriteInt(m_pszSection, "SPEED averaging", dlg.m_nSpeedAveraging) && saved;
     m_nHrAveraging = dlg.m_nHrAveraging;
     m_nSpeedAveraging = dlg.m_nSpeedAveraging;
     for (int i = 0; i < 4; ++i)
         m_nHrZone[i] = dlg.m_nZone[i];
-    WriteInt("Options", "HR averaging", m_nHrAveraging);
-    WriteInt("Options", "SPEED averaging", m_nSpeedAveraging);
+    saved = WriteInt("Options", "HR averaging", m_nHrAveraging) && saved;
+    saved = WriteInt("Options", "SPEED averaging", m_nSpeedAveraging) && saved;
     for (int i = 0; i < 4; ++i)
-        WriteInt("Options", "HR Zone" + std::to_string(i + 1), m_nHrZone[i]);
+        saved = WriteInt("Options", "HR Zone" + std::to_string(i + 1), m_nHrZone[i]) && saved;
+    if (!saved)
+        TellNotSaved();
 
     m_nHrViewPage = GetPagePosition(false);
     ShowPage(m_nHrViewPage, m_nPageOffset);

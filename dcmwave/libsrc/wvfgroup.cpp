@@ -159,7 +159,11 @@ OFCondition WvfMplxGroup::readChannels(DcmItem* item)
             DCMWAVE_ERROR(
                 "WvfMplxGroup: Cannot read Multiplex Group: 'Waveform Data' holds fewer samples than "
                 "'Number of Waveform Samples'");
-            return makeWvfError("WvfMplxGroup: Cannot read Multiplex Group, 'Waveform Data' is truncated");
+            // Only a value of a binary VR is known to be cut sample data; anything else is just damaged.
+            const DcmEVR vr = waveformData->getVR();
+            if (vr == EVR_OB || vr == EVR_OW || vr == EVR_ox)
+                return WVF_EC_TruncatedWaveformData;
+            return makeWvfError("WvfMplxGroup: Cannot read Multiplex Group, 'Waveform Data' is too short");
         }
         perChannel = declared;
     }

@@ -5,6 +5,9 @@
 
 OFLogger DCM_dcmwaveLogger = OFLog::getLogger("dcmtk.dcmwave");
 
+makeOFConditionConst(WVF_EC_TruncatedWaveformData, OFM_dcmwave, WVF_EC_CODE + 1, OF_error,
+                     "WvfMplxGroup: Cannot read Multiplex Group, 'Waveform Data' is truncated");
+
 OFCondition makeWvfError(const char* text)
 {
     return OFCondition(OFM_dcmwave, WVF_EC_CODE, OF_error, text);

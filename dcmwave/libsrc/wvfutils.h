@@ -57,6 +57,10 @@ extern OFLogger DCM_dcmwaveLogger;
 // Code of the library's own error conditions (module OFM_dcmwave = 20).
 const unsigned short WVF_EC_CODE = 22;
 
+// Waveform Data holds fewer samples than Number of Waveform Samples declares: a cut file or value,
+// which a reader may want to tell the user apart from other damage.
+extern const OFConditionConst WVF_EC_TruncatedWaveformData;
+
 // An error condition of the library carrying its own text.
 OFCondition makeWvfError(const char* text);
 OFCondition makeWvfError(const OFString& text);

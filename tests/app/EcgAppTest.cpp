@@ -6,9 +6,13 @@
 #include "support/TempHome.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <regex>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -308,4 +312,140 @@ TEST_F(EcgAppTest, IncompleteRepositoryShowsAStepMessagePerMissingTable)
     Stop();
     EXPECT_EQ(Columns(Db(), "Ecg"), "ecg_ID,patient_ID,ecg_date,ecg_size,ascno\n");
     EXPECT_NE(Columns(Db(), "Worklist"), "\n");
+}
+
+TEST_F(EcgAppTest, EmptyOrReadOnlyDatabaseEndsTheStart)
+{
+    fs::create_directories(DataFolder());
+    mvtest::WriteFile(Db(), "");
+    boxes.Expect("Cannot open database " + Db().string());
+    EXPECT_FALSE(Start());
+    Stop();
+    EXPECT_EQ(fs::file_size(Db()), 0u) << "the empty file is left as it is";
+    fs::remove(Db());
+
+    ASSERT_TRUE(Start());
+    Stop();
+    const std::string before = mvtest::ReadFile(Db());
+    // Read-only for the program: no write permission, or (for root, whom permissions do not stop)
+    // a read-only bind mount of the file onto itself.
+    bool mounted = false;
+    if (::geteuid() != 0)
+        fs::permissions(Db(), fs::perms::owner_read);
+    else if (::mount(Db().c_str(), Db().c_str(), nullptr, MS_BIND, nullptr) == 0)
+    {
+        mounted = true;
+        if (::mount(nullptr, Db().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        {
+            ::umount2(Db().c_str(), MNT_DETACH);
+            GTEST_SKIP() << "no read-only bind mount here";
+        }
+    }
+    else
+        GTEST_SKIP() << "cannot make the database read-only for root here";
+    boxes.Expect("Cannot open database " + Db().string());
+    EXPECT_FALSE(Start());
+    Stop();
+    if (mounted)
+        ::umount2(Db().c_str(), MNT_DETACH);
+    EXPECT_EQ(mvtest::ReadFile(Db()), before);
+}
+
+TEST_F(EcgAppTest, RepositoryIsMadeWhereTheFileSystemHasNoHardLinks)
+{
+    auto fails = [](int error)
+    {
+        return [error](const char*, const char*)
+        {
+            errno = error;
+            return -1;
+        };
+    };
+    struct Case
+    {
+        const char* what;
+        repository::FileOps ops;
+    };
+    const Case cases[] = {
+        {"no link", {fails(EPERM), {}}},
+        {"no link, no rename without replace", {fails(EPERM), fails(EINVAL)}},
+    };
+    for (const Case& c : cases)
+    {
+        repository::SetFileOpsForTest(c.ops);
+        ASSERT_TRUE(Start()) << c.what;
+        Stop();
+        EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM Country"), "235\n") << c.what;
+        EXPECT_EQ(Sqlite(Db(), "SELECT pname FROM Patient"), "Patient\n") << c.what;
+        int files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(DataFolder()))
+            ++files;
+        EXPECT_EQ(files, 1) << c.what << ": no temporary file is left";
+
+        // A file that is there already is never replaced.
+        const std::string garbage(3000, '\x5a');
+        mvtest::WriteFile(Db(), garbage);
+        boxes.Expect("Cannot open database " + Db().string());
+        EXPECT_FALSE(Start()) << c.what;
+        Stop();
+        EXPECT_EQ(mvtest::ReadFile(Db()), garbage) << c.what;
+        fs::remove(Db());
+    }
+    repository::SetFileOpsForTest({});
+}
+
+TEST_F(EcgAppTest, RepositoryOnARealFatFileSystem)
+{
+    if (::geteuid() != 0 || std::system("command -v mkfs.vfat >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs root and mkfs.vfat";
+    const fs::path image = home->Root() / "usb.img";
+    const fs::path stick = home->Root() / "usb";
+    fs::create_directories(stick);
+    std::string make =
+        "truncate -s 8M '" + image.string() + "' && mkfs.vfat '" + image.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::string mount = "mount -o loop '" + image.string() + "' '" + stick.string() + "' >/dev/null 2>&1";
+    if (std::system(mount.c_str()) != 0)
+        GTEST_SKIP() << "no loop mount of vfat on this machine";
+    Settings().WriteString("Options", "Repository Path", stick.string());
+    bool started = Start();
+    Stop();
+    EXPECT_TRUE(started);
+    EXPECT_EQ(Sqlite(stick / "Ecg.db", "SELECT count(*) FROM Country"), "235\n");
+    ::umount2(stick.c_str(), MNT_DETACH);
+}
+
+TEST_F(EcgAppTest, UnreadableSettingsLineIsLoggedAndTheRepositoryKept)
+{
+    const fs::path repo = home->Root() / "practice";
+    fs::create_directories(repo);
+    mvtest::WriteFile(home->ConfigFile(), "[Options]\nLanguage=1\nServerIP 10.0.0.9\nRepository Path=" +
+                                              repo.string() + "\nLogLevel=1\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->m_nLanguage, 1);
+    EXPECT_TRUE(fs::exists(repo / "Ecg.db"));
+    fs::path log = app->m_pLog->FileName();
+    Stop();
+    EXPECT_NE(mvtest::ReadFile(log).find(home->ConfigFile().string() + ": line 3 cannot be read"),
+              std::string::npos)
+        << mvtest::ReadFile(log);
+    // The program's own write at start rewrote the file without the line and with every value.
+    EXPECT_EQ(Settings().GetString("Options", "Repository Path", ""), repo.string());
+    EXPECT_EQ(mvtest::ReadFile(home->ConfigFile()).find("ServerIP"), std::string::npos);
+}
+
+TEST_F(EcgAppTest, SettingsFileThatIsNotTextIsMovedAsideAndTheUserTold)
+{
+    mvtest::WriteFile(home->ConfigFile(), std::string("[Options]\n\0\0\x01\x02", 14));
+    ASSERT_TRUE(Start());
+    Stop();
+    fs::path aside;
+    for (const auto& e : fs::directory_iterator(home->ConfigFile().parent_path()))
+        if (e.path().filename().string().find(".damaged-") != std::string::npos)
+            aside = e.path();
+    ASSERT_FALSE(aside.empty());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "The settings file could not be read and was moved to " +
+                                         aside.string() + ". The program starts with the default settings.");
+    boxes.Clear();
 }

@@ -155,6 +155,7 @@ struct MalformedGroupCase
 {
     const char* name;
     GroupItemShape shape;
+    bool truncated;
 };
 
 void PrintTo(const MalformedGroupCase& c, std::ostream* os)
@@ -171,14 +172,18 @@ TEST_P(MalformedGroupTest, IsRefusedCleanly)
     DcmItem item;
     BuildGroupItem(item, GetParam().shape);
     WvfMplxGroup group;
-    EXPECT_TRUE(group.read(&item).bad()) << GetParam().name;
+    const OFCondition cond = group.read(&item);
+    EXPECT_TRUE(cond.bad()) << GetParam().name;
+    // Cut data has a condition of its own; other damage does not pass for it.
+    EXPECT_EQ(cond == WVF_EC_TruncatedWaveformData, GetParam().truncated)
+        << GetParam().name << ": " << cond.text();
     for (Uint16 i = 1; i <= group.getNumberOfChannels(); ++i)
         EXPECT_GT(group.getChannel(i)->getNumberOfSamples(), 0u);
 }
 
-MalformedGroupCase Malformed(const char* name, void (*change)(GroupItemShape&))
+MalformedGroupCase Malformed(const char* name, void (*change)(GroupItemShape&), bool truncated = false)
 {
-    MalformedGroupCase c{name, GroupItemShape()};
+    MalformedGroupCase c{name, GroupItemShape(), truncated};
     change(c.shape);
     return c;
 }
@@ -196,7 +201,7 @@ const MalformedGroupCase malformedCases[] = {
     Malformed("bits allocated 4", [](GroupItemShape& s) { s.bitsAllocated = 4; }),
     Malformed("8-bit allocation with SS", [](GroupItemShape& s) { s.bitsAllocated = 8; }),
     Malformed("8-bit interpretation with 16-bit data", [](GroupItemShape& s) { s.interpretation = "SB"; }),
-    Malformed("truncated waveform data", [](GroupItemShape& s) { s.declaredSamples = 4; }),
+    Malformed("truncated waveform data", [](GroupItemShape& s) { s.declaredSamples = 4; }, true),
     Malformed("waveform data with a text VR", [](GroupItemShape& s) { s.dataVR = EVR_LO; }),
 };
 

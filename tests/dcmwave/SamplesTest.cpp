@@ -10,16 +10,23 @@ namespace
 
 TEST(WvfSamplesTest, IndexAtCountIsRefused)
 {
-    Wvf16Samples samples;
-    double value = 0;
-    EXPECT_EQ(EC_IllegalCall, samples.getSample(0, value));
-    ASSERT_TRUE(samples.allocate(3, true).good());
+    // Both widths: a bound written as index > count would read and write one past the end.
+    Wvf8Samples bytes;
+    Wvf16Samples words;
+    for (WvfSamples* samples : {static_cast<WvfSamples*>(&bytes), static_cast<WvfSamples*>(&words)})
+    {
+        double value = 0;
+        EXPECT_EQ(EC_IllegalCall, samples->getSample(0, value));
+        ASSERT_TRUE(samples->allocate(3, true).good());
+        const Uint8 byte = 7;
+        EXPECT_EQ(EC_IllegalCall, samples->setSample(3, byte));
+        EXPECT_EQ(EC_IllegalCall, samples->getSample(3, value));
+        EXPECT_TRUE(samples->setSample(2, byte).good());
+        EXPECT_TRUE(samples->getSample(2, value).good());
+        EXPECT_EQ(7, value);
+    }
     const Sint16 word = 7;
-    EXPECT_EQ(EC_IllegalCall, samples.setSample(3, word));
-    EXPECT_EQ(EC_IllegalCall, samples.getSample(3, value));
-    EXPECT_TRUE(samples.setSample(2, word).good());
-    EXPECT_TRUE(samples.getSample(2, value).good());
-    EXPECT_EQ(7, value);
+    EXPECT_EQ(EC_IllegalCall, words.setSample(3, word));
 }
 
 TEST(WvfSamplesTest, SignednessDecidesTheNumber)

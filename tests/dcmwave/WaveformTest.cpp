@@ -369,12 +369,13 @@ TEST_F(WaveformTest, DamagedWaveformsAreRefused)
     {
         const char* name;
         void (*apply)(DcmItem&);
+        bool truncated = false;
     };
     const Damage damages[] = {
         {"no channel definitions", [](DcmItem& g) { g.findAndDeleteElement(DCM_ChannelDefinitionSequence); }},
         {"channel count 0", [](DcmItem& g) { g.putAndInsertUint16(DCM_NumberOfWaveformChannels, 0); }},
         {"sample count beyond the data",
-         [](DcmItem& g) { g.putAndInsertUint32(DCM_NumberOfWaveformSamples, 201); }},
+         [](DcmItem& g) { g.putAndInsertUint32(DCM_NumberOfWaveformSamples, 201); }, true},
         {"bits allocated 0", [](DcmItem& g) { g.putAndInsertUint16(DCM_WaveformBitsAllocated, 0); }},
         {"8-bit interpretation",
          [](DcmItem& g) { g.putAndInsertString(DCM_WaveformSampleInterpretation, "UB"); }},
@@ -383,7 +384,8 @@ TEST_F(WaveformTest, DamagedWaveformsAreRefused)
          {
              const Uint16 words[] = {1, 2, 3, 4};
              g.putAndInsertUint16Array(DcmTag(DCM_WaveformData, EVR_OW), words, 4);
-         }},
+         },
+         true},
         {"waveform data as text",
          [](DcmItem& g) { g.putAndInsertString(DcmTag(DCM_WaveformData, EVR_LT), "abc"); }},
     };
@@ -394,7 +396,10 @@ TEST_F(WaveformTest, DamagedWaveformsAreRefused)
         ASSERT_TRUE(copy.findAndGetSequenceItem(DCM_WaveformSequence, item, 0).good());
         damage.apply(*item);
         EcgWaveForm back;
-        EXPECT_TRUE(back.read(&copy).bad()) << damage.name;
+        const OFCondition cond = back.read(&copy);
+        EXPECT_TRUE(cond.bad()) << damage.name;
+        EXPECT_EQ(cond == WVF_EC_TruncatedWaveformData, damage.truncated)
+            << damage.name << ": " << cond.text();
     }
 }
 

@@ -128,7 +128,9 @@ TEST(PulseRate, MeasuresTheDistanceBetweenPulses)
     // 60 / (count x 2 ms), truncated, where count is one less than the distance in calls: the call
     // that recognises a pulse is not counted. A count of 250 gives 120, 149 gives 201, and the
     // earliest possible, 121, gives 247.
-    const Case cases[] = {{251, 120}, {250, 120}, {300, 100}, {400, 75}, {200, 150}, {150, 201}, {122, 247}};
+    // A count of 230 gives 130, exactly the default upper alarm limit.
+    const Case cases[] = {{251, 120}, {250, 120}, {300, 100}, {400, 75},
+                          {231, 130}, {200, 150}, {150, 201}, {122, 247}};
     for (const Case& c : cases)
     {
         DSP_PulseRate p;
@@ -140,6 +142,44 @@ TEST(PulseRate, MeasuresTheDistanceBetweenPulses)
             EXPECT_EQ(rates[i], c.rate) << c.period << " pulse " << i;
             EXPECT_EQ(at[i] - at[i - 1], c.period) << c.period << " pulse " << i;
         }
+    }
+}
+
+// Pulses of the given shape every 'period' samples on a floor of 300, which the oldest value of the
+// window always holds, so that the dips of the shape are the only minima.
+std::vector<int> FeedShape(DSP_PulseRate& p, int samples, int period, const std::vector<double>& shape)
+{
+    std::vector<int> rates;
+    for (int n = 0; n < samples; ++n)
+    {
+        const size_t phase = size_t(n % period);
+        const double x = phase < shape.size() ? shape[phase] : 300.0;
+        if (int r = p.Step(n % 2 ? x : -x))
+            rates.push_back(r);
+    }
+    return rates;
+}
+
+TEST(PulseRate, PulseWidthFromMinimumToMinimum)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<double> shape;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"4 samples from dip to dip", {0, 1000, 2000, 1000, 0}, false},
+        {"exactly 5 samples", {0, 1000, 2000, 1500, 1000, 0}, true},
+        {"6 samples", {0, 1000, 2000, 1500, 1200, 1000, 0}, true},
+    };
+    for (const Case& c : cases)
+    {
+        DSP_PulseRate p;
+        // A pulse that stays in the window past the dead time is seen again, so only whether
+        // pulses count is checked here, not their rate.
+        std::vector<int> rates = FeedShape(p, 20 * 250, 250, c.shape);
+        EXPECT_EQ(rates.empty(), !c.counts) << c.what;
     }
 }
 

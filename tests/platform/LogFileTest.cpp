@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <regex>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using mvtest::HomeTest;
@@ -76,4 +77,29 @@ TEST_F(LogFileTest, AppLogFiltersByLevel)
     EXPECT_EQ(text.find("not at level 0"), std::string::npos);
     EXPECT_NE(text.find(" failure report\r\n"), std::string::npos);
     EXPECT_EQ(text.find("no log"), std::string::npos);
+}
+
+TEST_F(LogFileTest, PlantedLinkIsNotFollowedAndTheFileIsPrivate)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const fs::path name = Folder() / CLogFile::FileNameFor(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    const fs::path target = home->Root() / "victim.txt";
+    mvtest::WriteFile(target, "keep");
+    fs::create_symlink(target, name);
+    {
+        CLogFile log(Folder());
+        EXPECT_FALSE(log.IsOpen());
+        log.Log("lost");
+    }
+    EXPECT_EQ(mvtest::ReadFile(target), "keep");
+    fs::remove(name);
+
+    ::umask(0);
+    CLogFile log(Folder());
+    ::umask(022);
+    ASSERT_TRUE(log.IsOpen());
+    EXPECT_EQ(fs::status(name).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }

@@ -1,8 +1,10 @@
 // The recording file class: create, append, finish, reopen, window paging, patching and copying.
 #include "recording/Fclass.h"
 #include "EcgBytes.h"
+#include "platform/UniqueFd.h"
 #include "support/TempHome.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -66,7 +68,12 @@ TEST_F(FclassTest, CreateAppendFinishGivesTheLayoutAndReopens)
     ASSERT_TRUE(f.AppendRecords(records.data(), 1000));
     for (size_t i = 1000; i < records.size(); ++i)
         ASSERT_TRUE(f.AppendRecord(records[i]));
-    ASSERT_TRUE(f.FinishCreate());
+    int syncs = 0;
+    mv::SetFsyncHook([&](int) { return ++syncs, 0; });
+    bool finished = f.FinishCreate();
+    mv::SetFsyncHook({});
+    ASSERT_TRUE(finished);
+    EXPECT_GE(syncs, 1) << "a finished recording is on the disk before it counts as written";
     EXPECT_EQ(f.GetRecordingInfo().ecgMode, 1) << "finishing clears the held block";
     EXPECT_FALSE(f.FinishCreate()) << "nothing left to finish";
 
@@ -142,16 +149,17 @@ TEST_F(FclassTest, PatchesReachTheFileAndTheWindow)
     EXPECT_EQ(f.GetWindowStart(), 10u);
     EXPECT_EQ(f.PatchCode(0, 1, 1), -1);
     EXPECT_EQ(f.PatchCode(1501, 1, 1), -1);
-    f.Close();
 
-    const std::string bytes = mvtest::ReadFile(path);
     std::string expected = RichFixture(1500);
     Put16(expected, 110000 + 16 * 19 + 12, 13);
     Put16(expected, 110000 + 16 * 19 + 14, 612);
     Put32(expected, 110000 + 16 * 1199 + 8, FloatBits(-3.5f));
     Put16(expected, 110000 + 16 * 1199 + 12, 0);
     Put16(expected, 110000 + 16 * 1199 + 14, 0);
-    EXPECT_TRUE(SameBytes(bytes, expected));
+    // A patch is in the file at once, not only when the file is closed.
+    EXPECT_TRUE(SameBytes(mvtest::ReadFile(path), expected));
+    f.Close();
+    EXPECT_TRUE(SameBytes(mvtest::ReadFile(path), expected));
     EXPECT_EQ(f.PatchCode(1, 1, 1), -1) << "closed";
 }
 
@@ -336,6 +344,26 @@ TEST_F(FclassTest, OpenAndCreateFailures)
     EXPECT_FALSE(f.SaveAll(home->Root(), false)) << "a folder cannot be written as a file";
     boxes.Expect("Could not open file !");
     EXPECT_EQ(f.SaveRange(File("no/such/folder/x.ecg"), 1, 2), 0);
+
+    // A copy onto its own source, by its name or another one, would empty it: refused, the file kept.
+    fs::create_symlink(File("ok.ecg"), File("alias.ecg"));
+    fs::create_hard_link(File("ok.ecg"), File("hard.ecg"));
+    for (const char* name : {"ok.ecg", "alias.ecg", "hard.ecg"})
+    {
+        boxes.Expect("Could not open file !");
+        EXPECT_FALSE(f.SaveAll(File(name), true)) << name;
+        boxes.Expect("Could not open file !");
+        EXPECT_EQ(f.SaveRange(File(name), 1, 2), 0) << name;
+    }
+    EXPECT_EQ(mvtest::ReadFile(File("ok.ecg")), RichFixture(2));
+
+    // A recording the disk did not take is not reported as written.
+    ASSERT_EQ(f.Create(File("unsynced.ecg")), 1);
+    ASSERT_TRUE(f.AppendRecord(Sample(1)));
+    mv::SetFsyncHook([](int) { return errno = EIO, -1; });
+    bool finished = f.FinishCreate();
+    mv::SetFsyncHook({});
+    EXPECT_FALSE(finished);
 
     // A header-only file: no records for update, refused for import.
     mvtest::WriteFile(File("empty.ecg"), Header(2));

@@ -93,7 +93,7 @@ struct AlarmCase
     const char* name;
     const char* check;  // the setting that switches the check on
     int period;         // samples between beats: 200 is 150 bpm, 750 is 40 bpm
-    int frequency;
+    int frequency;      // 0: no alarm may sound
     bool beatTone;
 };
 
@@ -111,6 +111,15 @@ TEST_P(AlarmTest, ARateOutsideTheLimitsSoundsUntilANormalBeat)
         view->OnAcousticHeartBeat();
     PlayBeats(GetParam().period, 2000 + 3 * GetParam().period);
     ASSERT_DOUBLE_EQ(view->m_dHeartRate, 60.0 / (GetParam().period * 0.002));
+    if (GetParam().frequency == 0)
+    {
+        // A rate at the limit is inside it: nothing sounds.
+        for (int i = 0; i < 50; ++i)
+            view->OnTimer(CEcgView::kMonitorTimer);
+        ASSERT_TRUE(WaitSilent());
+        EXPECT_TRUE(sink.Tones().empty());
+        return;
+    }
 
     // Endless 2-second alarm tones while no further beat arrives.
     ASSERT_TRUE(WaitUntil([&] { return sink.Tones().size() >= 4; }));
@@ -137,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
     Alarms, AlarmTest,
     ::testing::Values(AlarmCase{"TooHigh", "Heart Rate Check", 200, 2000, false},
                       AlarmCase{"TooHighWithBeatTone", "Heart Rate Check", 200, 2000, true},
-                      AlarmCase{"TooLow", "Heart Rate Check Low", 750, 500, false}),
+                      AlarmCase{"TooLow", "Heart Rate Check Low", 750, 500, false},
+                      // 230 samples give 130 bpm, exactly the upper limit.
+                      AlarmCase{"AtTheUpperLimit", "Heart Rate Check", 230, 0, false}),
     [](const ::testing::TestParamInfo<AlarmCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SoundTest, TogglingTheBeatToneEndsARunningAlarm)

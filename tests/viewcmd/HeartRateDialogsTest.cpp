@@ -2,11 +2,13 @@
 // Cancel leaves.
 #include "ViewFixture.h"
 
+#include "platform/UniqueFd.h"
 #include "res/Resource.h"
 #include "view/AcousticBeat.h"
 #include "view/DlgHRZones.h"
 #include "view/DlgHeartRange.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace viewtest
@@ -146,6 +148,41 @@ TEST_F(HeartRateDialogsTest, SwitchingBothChecksOffSilencesTheAlarm)
     AcousticBeat::Stop(3);
 }
 
+TEST_F(HeartRateDialogsTest, SettingsThatCannotBeSavedAreToldOncePerDialog)
+{
+    app->WriteProfileInt("Options1", "Upper Frequency", 130);
+    app->WriteProfileInt("Options", "HR averaging", 1);
+    auto view = MakeView();
+    const std::string told = "The settings could not be saved to " + app->Profile().File().string() + ".";
+    mv::SetFsyncHook(
+        [](int)
+        {
+            errno = ENOSPC;
+            return -1;
+        });
+    dialogs.Expect(res::IDD_HEART_RANGE,
+                   [](ui::CDialog& d)
+                   {
+                       d.Spin(res::IDC_HR_SPIN_UPPER, -1);
+                       d.Click(ui::IDOK);
+                   });
+    boxes.Expect(told);
+    view->OnHeartRateRange();
+    dialogs.Expect(res::IDD_HR_ZONES,
+                   [](ui::CDialog& d)
+                   {
+                       d.Spin(res::IDC_SPIN_HR_AVERAGING, -1);
+                       d.Click(ui::IDOK);
+                   });
+    boxes.Expect(told);
+    view->OnHeartRateZones();
+    mv::SetFsyncHook({});
+    // What is stored is what was there before.
+    EXPECT_EQ(app->GetProfileInt("Options1", "Upper Frequency", 0), 130);
+    EXPECT_EQ(app->GetProfileInt("Options", "HR averaging", 0), 1);
+    EXPECT_EQ(mv::Profile(app->Profile().File()).GetInt("Options1", "Upper Frequency", 0), 130);
+}
+
 TEST_F(HeartRateDialogsTest, AveragingSpinsWrapRound)
 {
     const struct
@@ -154,6 +191,7 @@ TEST_F(HeartRateDialogsTest, AveragingSpinsWrapRound)
     } cases[] = {
         {res::IDC_SPIN_HR_AVERAGING, res::IDC_HR_AVERAGING, 0, +1, 1, 200},     // down at 0
         {res::IDC_SPIN_HR_AVERAGING, res::IDC_HR_AVERAGING, 200, -1, 1, 0},     // up at 200
+        {res::IDC_SPIN_HR_AVERAGING, res::IDC_HR_AVERAGING, 199, -1, 1, 200},   // up to 200, no wrap yet
         {res::IDC_SPIN_SPEED_AVERAGING, res::IDC_SPEED_AVERAGING, 1, -1, 5, 6}, // up five times
         {res::IDC_SPIN_SPEED_AVERAGING, res::IDC_SPEED_AVERAGING, 1, +1, 2, 200},
     };

@@ -101,6 +101,16 @@ TEST_F(WindowMessagesTest, DoubleClickJumpsFromTheOverviewToAPage)
     EXPECT_TRUE(view->m_hScrollBar.enabled);
     EXPECT_FALSE(view->m_vScrollBar.enabled);
     EXPECT_EQ(view->m_nFeedStep, 5);
+
+    // Rows after the recording's end stand for its last sample: the last page, never one beyond it.
+    for (int y : {420, 540})
+    {
+        view->OnOverview();
+        ASSERT_TRUE(view->m_bOverview);
+        view->OnLButtonDblClk(600, y);
+        EXPECT_FALSE(view->m_bOverview) << y;
+        EXPECT_EQ(view->m_nPageStart, 60000 - 2000) << y;
+    }
 }
 
 TEST_F(WindowMessagesTest, DoubleClickLeavesTheHeartRateView)
