@@ -4,6 +4,7 @@
 #include "app/DlgSystemInfo.h"
 #include "app/EcgApp.h"
 #include "app/MainFrm.h"
+#include "dicom/EcgDicomCommands.h"
 
 void CEcgAppView::ShowSystemInfo(const SystemInfoAnswers& answers)
 {
@@ -55,3 +56,7 @@ void CEcgAppView::AppActivateEcgView()
     if (CEcgApp* app = GetEcgApp())
         app->ActivateEcgView();
 }
+
+void CEcgAppView::OnExportEcg() { dicom::ExportEcg(*this); }
+
+void CEcgAppView::OpenCommandLineDicom() { dicom::OpenCommandLineDicom(*this); }

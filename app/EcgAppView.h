@@ -11,6 +11,8 @@ public:
     CEcgAppView();
 
     void ShowSystemInfo(const SystemInfoAnswers& answers) override;
+    void OnExportEcg() override;
+    void OpenCommandLineDicom() override;
 
     void FrameSetEcgViewMode(bool on) override;
     void FrameSetHeartRateViewMode(bool on) override;

@@ -200,6 +200,7 @@ CEcgView::~CEcgView()
     }
     if (m_bResultFileOpen)
         m_resultFile.Close();
+    RemoveDicomTempFile();
     if (m_nMonitorTimer != -1)
         KillTimer(kMonitorTimer);
     // A tone sequence of this device ends after its current tone.

@@ -322,6 +322,11 @@ public:
     std::string m_strPatientTexts[11];
     std::string m_strDicomPatientName, m_strDicomPatientNumber, m_strDicomBirthDate, m_strDicomPatientId;
     mv::DateTime m_dicomStudyDate;
+    // The temporary recording a DICOM file named on the command line was converted into, and that file;
+    // the temporary recording is removed when it is closed or the view ends.
+    std::string m_strDicomTempPath;
+    std::string m_strDicomSourcePath;
+    void RemoveDicomTempFile();
     PatientInfo m_patientInfo;
     ReportInfo m_reportInfo;
 

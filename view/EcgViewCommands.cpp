@@ -374,7 +374,9 @@ void CEcgView::OnHistogram()
 void CEcgView::OnActivateView(bool activate)
 {
     m_bActive = activate;
-    if (App().m_bStartedWithDicomFile)
+    // The converted DICOM file is converted again only when it is no longer shown.
+    const bool dicomShown = m_bEcgOpen && !m_strDicomTempPath.empty();
+    if (App().m_bStartedWithDicomFile && !dicomShown)
     {
         CloseEcg();
         OpenCommandLineDicom();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -253,6 +254,18 @@ void CEcgView::ClearShownRecording()
         m_resultPath.clear();
     }
     CloseResultFile();
+    RemoveDicomTempFile();
+}
+
+void CEcgView::RemoveDicomTempFile()
+{
+    if (m_strDicomTempPath.empty())
+        return;
+    if (m_ecgFile.IsOpen() || m_ecgFile.IsCreating())
+        m_ecgFile.Close();
+    std::error_code ec;
+    std::filesystem::remove(m_strDicomTempPath, ec);
+    m_strDicomTempPath.clear();
 }
 
 void CEcgView::CloseResultFile()

@@ -197,10 +197,13 @@ OFCondition WvfAnnotationItem::read(DcmItem* item)
         readCode<ConceptCodeItem>(item, DCM_ConceptCodeSequence, "Concept Code Sequence", last, touched);
     m_measurementUnits = readCode<CodeSequenceMacro>(item, DCM_MeasurementUnitsCodeSequence,
                                                      "Measurements Units Code Sequence", last, touched);
+    // A measured value goes with its concept name: it is kept whether or not a name is coded.
+    OFCondition numeric =
+        WvfUtils::getAndCheckElementFromDataset(item, m_numericValue, m_numericValueSet, "1", "3");
     if (m_conceptName == NULL)
     {
         touched = true;
-        last = WvfUtils::getAndCheckElementFromDataset(item, m_numericValue, m_numericValueSet, "1", "3");
+        last = numeric;
     }
     if (touched && last.bad())
     {

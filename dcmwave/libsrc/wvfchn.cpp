@@ -353,6 +353,41 @@ bool WvfChannel::getWaveformBitsStored(Uint16& value)
     return m_bitsStoredSet;
 }
 
+bool WvfChannel::getChannelSource(CodeSequenceMacro& code)
+{
+    if (m_channelSourceSet)
+        code = m_channelSource;
+    return m_channelSourceSet;
+}
+
+bool WvfChannel::getChannelSensitivity(double& value)
+{
+    if (m_sensitivitySet)
+        value = WvfUtils::getFloat64Value(m_sensitivity);
+    return m_sensitivitySet;
+}
+
+bool WvfChannel::getChannelSensitivityCorrectionFactor(double& value)
+{
+    if (m_correctionFactorSet)
+        value = WvfUtils::getFloat64Value(m_correctionFactor);
+    return m_correctionFactorSet;
+}
+
+bool WvfChannel::getChannelBaseline(double& value)
+{
+    if (m_baselineSet)
+        value = WvfUtils::getFloat64Value(m_baseline);
+    return m_baselineSet;
+}
+
+bool WvfChannel::getChannelSensitivityUnits(CodeSequenceMacro& code)
+{
+    if (m_sensitivityUnitsSet)
+        code = m_sensitivityUnits;
+    return m_sensitivityUnitsSet;
+}
+
 static OFCondition putNumber(DcmElement& element, bool& flag, const double& value)
 {
     OFCondition cond = element.putOFStringArray(WvfUtils::doubleToString(value));

@@ -41,6 +41,12 @@ public:
     WvfSamples* getSamples();
     unsigned long getNumberOfSamples();
     bool getWaveformBitsStored(Uint16& value);
+    // True when the attribute is set; the value is then filled.
+    bool getChannelSource(CodeSequenceMacro& code);
+    bool getChannelSensitivity(double& value);
+    bool getChannelSensitivityCorrectionFactor(double& value);
+    bool getChannelBaseline(double& value);
+    bool getChannelSensitivityUnits(CodeSequenceMacro& code);
 
     OFCondition setChannelSensitivity(const double& value);
     OFCondition setChannelSensitivityCorrectionFactor(const double& value);

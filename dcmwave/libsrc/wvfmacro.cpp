@@ -113,6 +113,18 @@ OFCondition CodeSequenceMacro::setCodeMeaning(const OFString& value)
     return putFlagged(m_codeMeaning, m_codeMeaningSet, value);
 }
 
+bool CodeSequenceMacro::getCodeValue(OFString& value)
+{
+    value = m_codeValueSet ? WvfUtils::getStringValueFromElement(m_codeValue) : OFString();
+    return m_codeValueSet;
+}
+
+bool CodeSequenceMacro::getCodeMeaning(OFString& value)
+{
+    value = m_codeMeaningSet ? WvfUtils::getStringValueFromElement(m_codeMeaning) : OFString();
+    return m_codeMeaningSet;
+}
+
 PersonIdentificationMacro::PersonIdentificationMacro()
     : m_personAddress(DCM_PersonAddress), m_personAddressSet(false),
       m_personTelephoneNumbers(DCM_PersonTelephoneNumbers), m_personTelephoneNumbersSet(false),

@@ -21,6 +21,9 @@ public:
     OFCondition setCodingSchemeDesignator(const OFString& value);
     OFCondition setCodingSchemeVersion(const OFString& value);
     OFCondition setCodeMeaning(const OFString& value);
+    // True when the value is set; the text is then its value, else empty.
+    bool getCodeValue(OFString& value);
+    bool getCodeMeaning(OFString& value);
 
 private:
     DcmShortString m_codeValue;

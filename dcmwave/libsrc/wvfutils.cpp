@@ -1,6 +1,10 @@
 // Shared helpers of the waveform library: logger, own error conditions, element access and texts.
 #include "dcmwave/libsrc/wvfutils.h"
 
+#include <dcmtk/dcmdata/dcswap.h>
+#include <dcmtk/ofstd/ofvector.h>
+
+#include <cstring>
 #include <typeinfo>
 
 OFLogger DCM_dcmwaveLogger = OFLog::getLogger("dcmtk.dcmwave");
@@ -152,6 +156,116 @@ OFCondition WvfUtils::getAndCheckElementFromDataset(DcmItem* item, DcmElement& e
     return checkElementValue(element, vm, type, found) ? EC_Normal : EC_IllegalParameter;
 }
 
+namespace
+{
+
+// Little-endian binary values of the element's VR from raw bytes.
+template <typename T> bool rawToArray(const Uint8* bytes, unsigned long length, OFVector<T>& out)
+{
+    if (length % sizeof(T) != 0)
+        return false;
+    out.resize(length / sizeof(T));
+    if (length > 0)
+    {
+        memcpy(&out[0], bytes, length);
+        swapIfNecessary(gLocalByteOrder, EBO_LittleEndian, &out[0], OFstatic_cast(Uint32, length), sizeof(T));
+    }
+    return true;
+}
+
+} // namespace
+
+OFCondition WvfUtils::decodeUnknownValue(DcmElement& found, DcmElement& element)
+{
+    Uint8* bytes = NULL;
+    const unsigned long length = found.getLength();
+    if (length > 0 && (found.getUint8Array(bytes).bad() || bytes == NULL))
+        return EC_InvalidVR;
+    OFCondition cond = EC_InvalidVR;
+    if (dynamic_cast<DcmByteString*>(&element) != NULL)
+    {
+        OFString text(length > 0 ? OFreinterpret_cast(const char*, bytes) : "", length);
+        // Padding of the encoded text: a trailing blank or NUL.
+        while (!text.empty() && (text[text.size() - 1] == ' ' || text[text.size() - 1] == '\0'))
+            text.erase(text.size() - 1);
+        cond = element.putOFStringArray(text);
+    }
+    else
+    {
+        switch (element.getVR())
+        {
+        case EVR_US:
+        {
+            OFVector<Uint16> v;
+            if (rawToArray(bytes, length, v))
+                cond =
+                    element.putUint16Array(v.empty() ? NULL : &v[0], OFstatic_cast(unsigned long, v.size()));
+            break;
+        }
+        case EVR_SS:
+        {
+            OFVector<Sint16> v;
+            if (rawToArray(bytes, length, v))
+                cond =
+                    element.putSint16Array(v.empty() ? NULL : &v[0], OFstatic_cast(unsigned long, v.size()));
+            break;
+        }
+        case EVR_UL:
+        {
+            OFVector<Uint32> v;
+            if (rawToArray(bytes, length, v))
+                cond =
+                    element.putUint32Array(v.empty() ? NULL : &v[0], OFstatic_cast(unsigned long, v.size()));
+            break;
+        }
+        case EVR_SL:
+        {
+            OFVector<Sint32> v;
+            if (rawToArray(bytes, length, v))
+                cond =
+                    element.putSint32Array(v.empty() ? NULL : &v[0], OFstatic_cast(unsigned long, v.size()));
+            break;
+        }
+        case EVR_FL:
+        {
+            OFVector<Float32> v;
+            if (rawToArray(bytes, length, v))
+                cond =
+                    element.putFloat32Array(v.empty() ? NULL : &v[0], OFstatic_cast(unsigned long, v.size()));
+            break;
+        }
+        case EVR_FD:
+        {
+            OFVector<Float64> v;
+            if (rawToArray(bytes, length, v))
+                cond =
+                    element.putFloat64Array(v.empty() ? NULL : &v[0], OFstatic_cast(unsigned long, v.size()));
+            break;
+        }
+        case EVR_OB:
+        case EVR_UN:
+            cond = element.putUint8Array(bytes, length);
+            break;
+        case EVR_OW:
+        {
+            OFVector<Uint16> v;
+            if (rawToArray(bytes, length, v))
+                cond =
+                    element.putUint16Array(v.empty() ? NULL : &v[0], OFstatic_cast(unsigned long, v.size()));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (cond.bad())
+    {
+        element.clear();
+        return EC_InvalidVR;
+    }
+    return EC_Normal;
+}
+
 OFCondition WvfUtils::getElementFromDataset(DcmItem* item, DcmElement& element)
 {
     if (item == NULL)
@@ -173,6 +287,10 @@ OFCondition WvfUtils::getElementFromDataset(DcmItem* item, DcmElement& element)
     // what cannot be converted counts as not found.
     if (found->ident() == EVR_SQ || found->ident() == EVR_item)
         return EC_InvalidVR;
+    // UN (a writer that did not know the tag) holds the value's own bytes; their hex text would be
+    // read as a different number, so the bytes are decoded by the VR the dictionary gives.
+    if (found->getVR() == EVR_UN)
+        return decodeUnknownValue(*found, element);
     OFString text;
     cond = found->getOFStringArray(text, OFFalse);
     if (cond.good())

@@ -84,6 +84,8 @@ public:
     static OFCondition getAndCheckElementFromDataset(DcmItem* item, DcmElement& element, bool& found,
                                                      const OFString& vm, const OFString& type);
     static OFCondition getElementFromDataset(DcmItem* item, DcmElement& element);
+    // The raw bytes of a UN element decoded as a value of the element's own VR.
+    static OFCondition decodeUnknownValue(DcmElement& found, DcmElement& element);
     static OFString getStringValueFromElement(DcmElement& element);
     static double getFloat64Value(DcmElement& element);
     static Uint16 getUint16Value(DcmElement& element, const unsigned long& pos);

@@ -11,6 +11,10 @@
 #include "dcmwave/libsrc/wvfstud.h"
 #include "dcmwave/libsrc/wvfsync.h"
 
+class Fclass;
+class WvfImportPluginPandrel;
+class WvfExportPluginPandrel;
+
 class WvfWaveform
 {
 public:
@@ -22,6 +26,11 @@ public:
     virtual OFCondition read(DcmDataset* dataset);
     bool check(const bool& invent);
     OFCondition write(DcmDataset* dataset, const bool& doCheck, const bool& invent);
+
+    // Conversions to and from a recording file; defined with the plug-ins (dicom library) so that the
+    // waveform library itself knows no recording format.
+    OFCondition importWaveform(WvfImportPluginPandrel* plugin, Fclass* source);
+    OFCondition exportWaveform(WvfExportPluginPandrel* plugin, Fclass* target);
 
     // Takes ownership of the group. Position 0 appends, 1..count inserts before that 1-based position.
     OFCondition addMultiplexGroup(WvfMplxGroup* group, const unsigned long& position);

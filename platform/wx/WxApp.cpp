@@ -21,6 +21,7 @@ void OnStopSignal(int) { g_stopRequested = true; }
 bool WxApp::OnInit()
 {
     ui::SetMessageBoxBackend(&m_boxes);
+    ui::SetFileDialogBackend(&m_fileDialogs);
     ui::SetDialogBackend(&m_dialogs);
     ui::SetTimerBackend(&m_timers);
     ui::SetPrintDialogBackend(&m_printDialogs);
@@ -72,6 +73,7 @@ int WxApp::OnExit()
     ui::SetPrintDialogBackend(nullptr);
     ui::SetTimerBackend(nullptr);
     ui::SetDialogBackend(nullptr);
+    ui::SetFileDialogBackend(nullptr);
     ui::SetMessageBoxBackend(nullptr);
     return rc;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/ui/WinApp.h"
 #include "platform/wx/WxDialogs.h"
+#include "platform/wx/WxFileDialog.h"
 #include "platform/wx/WxFrameHost.h"
 #include "platform/wx/WxMessageBox.h"
 #include "platform/wx/WxPrinting.h"
@@ -28,6 +29,7 @@ private:
     void OnStopTimer(wxTimerEvent&);
 
     WxMessageBoxBackend m_boxes;
+    WxFileDialogBackend m_fileDialogs;
     WxDialogBackend m_dialogs;
     WxTimers m_timers;
     WxPrintDialogs m_printDialogs;

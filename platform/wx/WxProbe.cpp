@@ -2,6 +2,7 @@
 #include "platform/wx/WxProbe.h"
 
 #include "platform/wx/WxDialogs.h"
+#include "platform/wx/WxFileDialog.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -74,6 +75,8 @@ void WxProbe::Run(const std::string& step)
     }
     else if (verb == "viewshot")
         m_host.RenderActiveView(arg);
+    else if (verb == "choosefile")
+        WxFileDialogBackend::AcceptCurrent(arg);
     else if (verb == "click")
         WxDialogBackend::ClickCurrent(std::atoi(arg.c_str()));
     else if (verb == "dialog")

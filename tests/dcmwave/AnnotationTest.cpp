@@ -18,7 +18,7 @@ void AddCode(DcmItem& item, const DcmTagKey& sequence, int index, const char* va
     code->putAndInsertString(DCM_CodeMeaning, "meaning");
 }
 
-TEST(WvfAnnotationItemTest, ConceptNameWinsOverTextAndNumericValue)
+TEST(WvfAnnotationItemTest, ConceptNameWinsOverTextAndKeepsItsNumericValue)
 {
     DcmItem item;
     item.putAndInsertString(DCM_UnformattedTextValue, "text");
@@ -35,12 +35,16 @@ TEST(WvfAnnotationItemTest, ConceptNameWinsOverTextAndNumericValue)
                              "Sequence' cannot be set both, unsetting 'Unformatted Text Value'"));
     OFString text;
     EXPECT_FALSE(annotation.getUnformattedTextValue(text));
+    // The measured value belongs to the named concept: it is kept.
     OFList<double> numbers;
-    EXPECT_FALSE(annotation.getNumericValue(numbers));
+    ASSERT_TRUE(annotation.getNumericValue(numbers));
+    ASSERT_EQ(1u, numbers.size());
+    EXPECT_EQ(12.0, *numbers.begin());
 
     DcmItem out;
     ASSERT_TRUE(annotation.write(&out).good());
     EXPECT_FALSE(out.tagExists(DCM_UnformattedTextValue));
+    EXPECT_TRUE(out.tagExists(DCM_NumericValue));
     DcmSequenceOfItems* names = NULL;
     ASSERT_TRUE(out.findAndGetSequence(DCM_ConceptNameCodeSequence, names).good());
     EXPECT_EQ(1u, names->card());

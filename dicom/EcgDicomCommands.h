@@ -1,0 +1,26 @@
+// The view's commands on DICOM ECG files: Export ECG, and showing a DICOM file named on the command line.
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <string>
+
+class CEcgView;
+
+namespace dicom
+{
+
+// Export ECG: the shown recording as an .ecg copy or as a DICOM General ECG file the user chooses.
+void ExportEcg(CEcgView& view);
+
+// Converts the DICOM file named on the command line into a temporary recording and shows it.
+void OpenCommandLineDicom(CEcgView& view);
+
+// Study Date "YYYYMMDD" and Study Time "HHMMSS[.f]" as a recording date; 1900-01-01 00:00:00 for what
+// makes no valid moment, missing parts counting as 1900, 01, 01 and 00.
+mv::DateTime StudyDateTime(const std::string& date, const std::string& time);
+
+// The command-line path without the double quotes around it.
+std::string CommandLinePath(const std::string& commandLine);
+
+} // namespace dicom

@@ -1,0 +1,28 @@
+// Waveform to recording: the samples and annotations of a DICOM ECG waveform become .ecg records.
+#pragma once
+
+#include "dcmwave/libsrc/wvfwave.h"
+
+class Fclass;
+
+// Error conditions of the conversion carry module 20, code 18.
+const unsigned short WVF_EXPORT_EC_CODE = 18;
+
+class WvfExportPluginPandrel
+{
+public:
+    WvfExportPluginPandrel();
+    // Appends the records to the target's create stream and finishes the file on success only.
+    virtual OFCondition exportFile(WvfWaveform* source, Fclass* target);
+    virtual ~WvfExportPluginPandrel();
+    // A missing or unusable rate is taken as the recording rate of 500 Hz.
+    virtual void adaptSamplingRate(double& rate, bool rateSet);
+    // The sample arrays of multiplex group 1 (no copies), checked for one count and width.
+    virtual OFCondition getAndCheckChannelData(WvfWaveform* source, unsigned short& channels,
+                                               unsigned long& byteCount, OFList<unsigned char*>& channelData,
+                                               unsigned char& bytesPerSample, double& samplingRate,
+                                               WVF_SAMPLE_INTERPRETATION& interpretation);
+
+    // The record field of a value in microvolts: divided by 5.6, truncated and clamped to 16 bits.
+    static float fieldFromMicrovolts(double microvolts);
+};

@@ -1,0 +1,66 @@
+// wxFileDialog for the ui file-dialog service.
+#include "platform/wx/WxFileDialog.h"
+
+#include <filesystem>
+#include <wx/app.h>
+#include <wx/filedlg.h>
+
+namespace uiwx
+{
+
+namespace
+{
+
+wxFileDialog* g_current = nullptr;
+
+} // namespace
+
+ui::FileDialogAnswer WxFileDialogBackend::Show(const ui::FileDialogRequest& request)
+{
+    namespace fs = std::filesystem;
+    wxString wildcard;
+    for (const auto& [text, pattern] : request.filters)
+    {
+        if (!wildcard.empty())
+            wildcard += "|";
+        wildcard += wxString::FromUTF8(text) + "|" + wxString::FromUTF8(pattern);
+    }
+    if (wildcard.empty())
+        wildcard = "*";
+    fs::path initial(request.initialPath);
+    long style = request.open ? wxFD_OPEN : wxFD_SAVE;
+    if (!request.open && (request.flags & ui::OFN_OVERWRITEPROMPT))
+        style |= wxFD_OVERWRITE_PROMPT;
+    if (request.open && (request.flags & ui::OFN_FILEMUSTEXIST))
+        style |= wxFD_FILE_MUST_EXIST;
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxFileDialog dlg(parent, request.open ? "Open" : "Save As",
+                     wxString::FromUTF8(initial.parent_path().string()),
+                     wxString::FromUTF8(initial.filename().string()), wildcard, style);
+    g_current = &dlg;
+    const int result = dlg.ShowModal();
+    g_current = nullptr;
+    ui::FileDialogAnswer answer;
+    if (result != wxID_OK)
+        return answer;
+    answer.ok = true;
+    answer.path = dlg.GetPath().utf8_string();
+    answer.filterIndex = dlg.GetFilterIndex();
+    return answer;
+}
+
+wxFileDialog* WxFileDialogBackend::Current()
+{
+    return g_current;
+}
+
+bool WxFileDialogBackend::AcceptCurrent(const std::string& path)
+{
+    if (!g_current)
+        return false;
+    g_current->SetPath(wxString::FromUTF8(path));
+    g_current->EndModal(wxID_OK);
+    return true;
+}
+
+} // namespace uiwx

@@ -1,0 +1,158 @@
+#!/usr/bin/python3
+# Makes DICOM ECG files as other systems write them (pydicom, not the program's writer) into a folder.
+# Leads I and II are sines of known amplitude in microvolts; III = II - I. Each file's samples encode
+# those values through its own sensitivity, baseline and units.
+import math
+import os
+import sys
+
+import numpy as np
+import pydicom
+from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.sequence import Sequence
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+
+out = sys.argv[1]
+
+
+def lead_values(rate, n):
+    t = np.arange(n) / rate
+    lead_i = 800.0 * np.sin(2 * math.pi * 5.0 * t)
+    lead_ii = 1200.0 * np.sin(2 * math.pi * 3.0 * t + 0.5)
+    return {"I": lead_i, "II": lead_ii, "III": lead_ii - lead_i, "aVR": -(lead_i + lead_ii) / 2,
+            "aVL": lead_i - lead_ii / 2, "aVF": lead_ii - lead_i / 2}
+
+
+SCP = {"I": "5.6.3-9-1", "II": "5.6.3-9-2", "III": "5.6.3-9-61", "aVR": "5.6.3-9-62", "aVL": "5.6.3-9-63",
+       "aVF": "5.6.3-9-64", "V1": "5.6.3-9-3", "V2": "5.6.3-9-4", "V3": "5.6.3-9-5", "V4": "5.6.3-9-6",
+       "V5": "5.6.3-9-7", "V6": "5.6.3-9-8"}
+
+
+def base(sop):
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = sop
+    meta.MediaStorageSOPInstanceUID = generate_uid()
+    meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds = Dataset()
+    ds.file_meta = meta
+    ds.SOPClassUID = sop
+    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    ds.Modality = "ECG"
+    ds.PatientName = "Other^Bello"
+    ds.PatientID = "EXT-1"
+    ds.PatientBirthDate = "20150304"
+    ds.StudyDate = "20150304"
+    ds.StudyTime = "101500.250"
+    ds.Manufacturer = "Other cart"
+    ds.is_little_endian = True
+    ds.is_implicit_VR = False
+    return ds
+
+
+def ecg(name, rate, n, leads, interpretation="SS", sensitivity=1.0, baseline=0.0, units=("uV", "microvolt"),
+        coded=True, notes=(), sop="1.2.840.10008.5.1.4.1.1.9.1.1"):
+    ds = base(sop)
+    values = lead_values(rate, n)
+    group = Dataset()
+    group.MultiplexGroupTimeOffset = "0"
+    group.WaveformOriginality = "ORIGINAL"
+    group.NumberOfWaveformChannels = len(leads)
+    group.NumberOfWaveformSamples = n
+    group.SamplingFrequency = str(rate)
+    channels = []
+    columns = []
+    for lead in leads:
+        ch = Dataset()
+        if coded:
+            src = Dataset()
+            src.CodeValue = SCP.get(lead, "5.6.3-9-0")
+            src.CodingSchemeDesignator = "SCPECG"
+            src.CodingSchemeVersion = "1.3"
+            src.CodeMeaning = "Lead " + lead
+            ch.ChannelSourceSequence = Sequence([src])
+        ch.ChannelSensitivity = str(sensitivity)
+        unit = Dataset()
+        unit.CodeValue = units[0]
+        unit.CodingSchemeDesignator = "UCUM"
+        unit.CodeMeaning = units[1]
+        ch.ChannelSensitivityUnitsSequence = Sequence([unit])
+        ch.ChannelSensitivityCorrectionFactor = "1"
+        ch.ChannelBaseline = str(baseline)
+        ch.ChannelSampleSkew = "0"
+        ch.WaveformBitsStored = 16
+        channels.append(ch)
+        scale = {"uV": 1.0, "mV": 1000.0}[units[0]]
+        v = values.get(lead, values["II"] * 0.3)
+        columns.append(np.round((v / scale - baseline) / sensitivity))
+    group.ChannelDefinitionSequence = Sequence(channels)
+    group.WaveformBitsAllocated = 16
+    group.WaveformSampleInterpretation = interpretation
+    data = np.stack(columns, axis=1)
+    dtype = "<i2" if interpretation == "SS" else "<u2"
+    group.WaveformData = data.astype(dtype).tobytes()
+    ds.WaveformSequence = Sequence([group])
+    items = []
+    for text, position, value, concept in notes:
+        item = Dataset()
+        if concept:
+            code = Dataset()
+            code.CodeValue = "8867-4"
+            code.CodingSchemeDesignator = "LN"
+            code.CodeMeaning = "Heart rate"
+            item.ConceptNameCodeSequence = Sequence([code])
+        else:
+            item.UnformattedTextValue = text
+        item.ReferencedWaveformChannels = [1, 2]
+        item.NumericValue = str(value)
+        item.TemporalRangeType = "POINT"
+        item.ReferencedSamplePositions = position
+        items.append(item)
+    if items:
+        ds.WaveformAnnotationSequence = Sequence(items)
+    ds.save_as(os.path.join(out, name), write_like_original=False)
+    return ds
+
+
+twelve = ["I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"]
+# Beats at 1000 Hz positions; one measured value under a concept name.
+ecg("twelve_1000.dce", 1000, 10000, twelve,
+    notes=[("R", 1000, 812, False), ("R", 1800, 800, False), ("HR", 2000, 74, True), ("R", 2600, 790, False)])
+ecg("two_250.dce", 250, 2500, ["I", "II"], coded=False, notes=[("R", 0, 900, False), ("R", 250, 905, False)])
+ecg("unsigned.dce", 500, 2000, ["I", "II", "III"], interpretation="US", baseline=-32768.0)
+ecg("scaled.dce", 500, 2000, ["II", "I", "III"], sensitivity=2.5, baseline=100.0)
+ecg("millivolt.dce", 500, 2000, ["I", "II", "III"], sensitivity=0.005, units=("mV", "millivolt"))
+ecg("one_channel.dce", 500, 1000, ["II"], coded=False)
+
+# Attributes written by a writer that did not know them: UN in Explicit VR.
+ds = ecg("un_encoded.dce", 1000, 4000, ["I", "II", "III"])
+group = ds.WaveformSequence[0]
+group["SamplingFrequency"].VR = "UN"
+group["SamplingFrequency"].value = b"1000"
+for ch in group.ChannelDefinitionSequence:
+    ch["ChannelSensitivity"].VR = "UN"
+    ch["ChannelSensitivity"].value = b"1 "
+ds.save_as(os.path.join(out, "un_encoded.dce"), write_like_original=False)
+
+# A sound, not an ECG.
+audio = base("1.2.840.10008.5.1.4.1.1.9.4.1")
+audio.Modality = "AU"
+g = Dataset()
+g.MultiplexGroupTimeOffset = "0"
+g.WaveformOriginality = "ORIGINAL"
+g.NumberOfWaveformChannels = 1
+g.NumberOfWaveformSamples = 100
+g.SamplingFrequency = "8000"
+ch = Dataset()
+ch.WaveformBitsStored = 8
+ch.ChannelSampleSkew = "0"
+g.ChannelDefinitionSequence = Sequence([ch])
+g.WaveformBitsAllocated = 8
+g.WaveformSampleInterpretation = "UB"
+g.WaveformData = bytes(range(100))
+audio.WaveformSequence = Sequence([g])
+audio.save_as(os.path.join(out, "audio.dce"), write_like_original=False)
+
+with open(os.path.join(out, "not_dicom.dce"), "w") as f:
+    f.write("this is no DICOM file\n")
