@@ -44,6 +44,5 @@ void CDlgDoctorsData::OnOK()
     for (int i = 0; i < 5 && stored; ++i)
         stored = app->WriteProfileString("Options", Entry(i), lines[i]);
     if (!stored)
-        ui::AfxMessageBox("The address could not be saved in the settings file.",
-                          ui::MB_OK | ui::MB_ICONERROR);
+        ui::ReportSettingsNotSaved();
 }

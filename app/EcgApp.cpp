@@ -341,8 +341,7 @@ void CEcgApp::StoreSystemSettings()
             WriteProfileString(kOptions, "ServerLabel" + std::to_string(i + 1), m_strServerLabel[i]) && saved;
     if (!saved)
     {
-        mv::AppLog(1, "Settings could not be saved to " + Profile().File().string());
-        ui::AfxMessageBox("The settings could not be saved to " + Profile().File().string() + ".", ui::MB_OK);
+        ui::ReportSettingsNotSaved();
     }
     // Toggled here and back in OnMultiView: every view is closed and reopened in the same mode.
     m_bMultiView = !m_bMultiView;

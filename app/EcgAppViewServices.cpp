@@ -138,8 +138,7 @@ void CEcgAppView::OnEcgOptions()
                   app->WriteProfileInt(m_pszSection, "RecTimeLimit", m_nRecTimeLimit) &&
                   app->WriteProfileInt("Options", "SerialMode", app->m_bSerialMode ? 1 : 0);
     if (!stored)
-        ui::AfxMessageBox("The ECG options could not be saved in the settings file.",
-                          ui::MB_OK | ui::MB_ICONERROR);
+        ui::ReportSettingsNotSaved();
     else
         telemed::StoreServiceCredentials(m_pszSection, m_strServiceUser, m_strServicePassword);
     telemed::WriteServiceProperties(m_strDataFolder);

@@ -22,14 +22,6 @@ bool WriteInt(const char* section, const std::string& entry, int value)
     return !app || app->WriteProfileInt(section, entry, value);
 }
 
-void TellNotSaved()
-{
-    ui::CWinApp* app = ui::AfxGetApp();
-    std::string file = app ? app->Profile().File().string() : std::string();
-    mv::AppLog(1, "Settings could not be saved to " + file);
-    ui::AfxMessageBox("The settings could not be saved to " + file + ".", ui::MB_OK);
-}
-
 } // namespace
 
 void CEcgView::SetDialogResourceFinder(std::function<const ui::DialogResource*(int)> finder)
@@ -76,7 +68,7 @@ void CEcgView::OnHeartRateRange()
         m_nUpperFrequency = dlg.m_nUpperLimit;
         saved = WriteInt(m_pszSection, "Upper Frequency", m_nUpperFrequency) && saved;
         if (!saved)
-            TellNotSaved();
+            ui::ReportSettingsNotSaved();
     }
     Invalidate(true);
 }
@@ -108,7 +100,7 @@ void CEcgView::OnHeartRateZones()
     for (int i = 0; i < 4; ++i)
         saved = WriteInt("Options", "HR Zone" + std::to_string(i + 1), m_nHrZone[i]) && saved;
     if (!saved)
-        TellNotSaved();
+        ui::ReportSettingsNotSaved();
 
     m_nHrViewPage = GetPagePosition(false);
     ShowPage(m_nHrViewPage, m_nPageOffset);

@@ -1,6 +1,9 @@
 // Application base and its profile functions.
 #include "platform/ui/WinApp.h"
 
+#include "platform/LogFile.h"
+#include "platform/ui/MessageBox.h"
+
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Frame.h"
 
@@ -24,7 +27,10 @@ void CWinApp::OnAppExit()
         m_pMainWnd->Close();
 }
 
-CMDIFrameWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+CMDIFrameWnd* AfxGetMainWnd()
+{
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
 
 CWinApp::~CWinApp()
 {
@@ -32,7 +38,10 @@ CWinApp::~CWinApp()
         g_app = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
 
 void CWinApp::SetRegistryKey(const std::string& company)
 {
@@ -52,12 +61,14 @@ int CWinApp::GetProfileInt(const std::string& section, const std::string& entry,
     return Profile().GetInt(section, entry, def);
 }
 
-std::string CWinApp::GetProfileString(const std::string& section, const std::string& entry, const std::string& def)
+std::string CWinApp::GetProfileString(const std::string& section, const std::string& entry,
+                                      const std::string& def)
 {
     return Profile().GetString(section, entry, def);
 }
 
-std::optional<std::vector<uint8_t>> CWinApp::GetProfileBinary(const std::string& section, const std::string& entry)
+std::optional<std::vector<uint8_t>> CWinApp::GetProfileBinary(const std::string& section,
+                                                              const std::string& entry)
 {
     return Profile().GetBinary(section, entry);
 }
@@ -67,7 +78,8 @@ bool CWinApp::WriteProfileInt(const std::string& section, const std::string& ent
     return Profile().WriteInt(section, entry, value);
 }
 
-bool CWinApp::WriteProfileString(const std::string& section, const std::string& entry, const std::string& value)
+bool CWinApp::WriteProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& value)
 {
     return Profile().WriteString(section, entry, value);
 }
@@ -76,6 +88,14 @@ bool CWinApp::WriteProfileBinary(const std::string& section, const std::string& 
                                  const std::vector<uint8_t>& value)
 {
     return Profile().WriteBinary(section, entry, value);
+}
+
+void ReportSettingsNotSaved()
+{
+    CWinApp* app = AfxGetApp();
+    std::string file = app ? app->Profile().File().string() : std::string();
+    mv::AppLog(1, "Settings could not be saved to " + file);
+    AfxMessageBox("The settings could not be saved to " + file + ".", MB_OK);
 }
 
 } // namespace ui

@@ -32,7 +32,8 @@ public:
     int GetProfileInt(const std::string& section, const std::string& entry, int def);
     std::string GetProfileString(const std::string& section, const std::string& entry,
                                  const std::string& def = "");
-    std::optional<std::vector<uint8_t>> GetProfileBinary(const std::string& section, const std::string& entry);
+    std::optional<std::vector<uint8_t>> GetProfileBinary(const std::string& section,
+                                                         const std::string& entry);
     bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
     bool WriteProfileString(const std::string& section, const std::string& entry, const std::string& value);
     bool WriteProfileBinary(const std::string& section, const std::string& entry,
@@ -57,5 +58,8 @@ private:
 // The application object most recently constructed and still alive.
 CWinApp* AfxGetApp();
 CMDIFrameWnd* AfxGetMainWnd();
+
+// Tells the user (and the log) that a setting could not be written to the settings file.
+void ReportSettingsNotSaved();
 
 } // namespace ui
