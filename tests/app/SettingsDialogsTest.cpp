@@ -1,13 +1,8 @@
 // The settings dialogs through their commands, with the scripted dialog backend acting as the user.
 #include "res/SettingsDialogs.h"
+#include "AppViewFixture.h"
 #include "app/DlgCommunication.h"
-#include "app/EcgApp.h"
-#include "app/EcgAppView.h"
-#include "app/MainFrm.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/ScriptedFrameHost.h"
 #include "res/Resource.h"
-#include "support/TempHome.h"
 #include "telemed/ServiceAccount.h"
 
 namespace fs = std::filesystem;
@@ -15,34 +10,16 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class SettingsDialogsTest : public mvtest::HomeTest
+class SettingsDialogsTest : public apptest::AppViewTest
 {
 protected:
     void SetUp() override
     {
-        mvtest::HomeTest::SetUp();
-        ui::SetDialogBackend(&dialogs);
-        app = std::make_unique<CEcgApp>();
-        app->SetFrameHost(&host);
-        ASSERT_TRUE(app->InitInstance());
-        app->WriteProfileString("Options", "ServicePasswordKey", "Kx7pQ2zM");
-        ui::CMDIChildWnd* c = app->m_pMainFrame->MDIGetActive();
-        view = c ? dynamic_cast<CEcgAppView*>(c->GetActiveView()) : nullptr;
+        AppViewTest::SetUp();
+        view = Start();
         ASSERT_NE(view, nullptr);
+        app->WriteProfileString("Options", "ServicePasswordKey", "Kx7pQ2zM");
     }
-    void TearDown() override
-    {
-        app.reset();
-        ui::SetDialogBackend(nullptr);
-        EXPECT_TRUE(dialogs.Unexpected().empty());
-        EXPECT_TRUE(dialogs.Unconsumed().empty());
-        mvtest::HomeTest::TearDown();
-    }
-    bool Command(unsigned id) { return app->m_pMainFrame->OnCommand(id); }
-
-    ui::ScriptedFrameHost host;
-    ui::ScriptedDialogs dialogs;
-    std::unique_ptr<CEcgApp> app;
     CEcgAppView* view = nullptr;
 };
 

@@ -1,42 +1,17 @@
 // The upload and update commands of the application's view, through the frame's command routing.
-#include "app/EcgApp.h"
-#include "app/EcgAppView.h"
-#include "app/MainFrm.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/ScriptedFrameHost.h"
+#include "AppViewFixture.h"
 #include "recording/Fclass.h"
 #include "res/Resource.h"
 #include "support/HttpsPeer.h"
-#include "support/TempHome.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-class TelemedCommandsTest : public mvtest::HomeTest
+class TelemedCommandsTest : public apptest::AppViewTest
 {
 protected:
-    void SetUp() override
-    {
-        mvtest::HomeTest::SetUp();
-        ui::SetDialogBackend(&dialogs);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        ui::SetDialogBackend(nullptr);
-        mvtest::HomeTest::TearDown();
-    }
-    CEcgAppView* Start()
-    {
-        app = std::make_unique<CEcgApp>();
-        app->SetFrameHost(&host);
-        if (!app->InitInstance())
-            return nullptr;
-        ui::CMDIChildWnd* c = app->m_pMainFrame->MDIGetActive();
-        return c ? dynamic_cast<CEcgAppView*>(c->GetActiveView()) : nullptr;
-    }
     fs::path Recording(int records)
     {
         fs::path path =
@@ -48,10 +23,6 @@ protected:
         EXPECT_TRUE(f.FinishCreate());
         return path;
     }
-
-    ui::ScriptedFrameHost host;
-    ui::ScriptedDialogs dialogs;
-    std::unique_ptr<CEcgApp> app;
 };
 
 TEST_F(TelemedCommandsTest, UploadNeedsTwentySecondsAndAService)
@@ -62,17 +33,17 @@ TEST_F(TelemedCommandsTest, UploadNeedsTwentySecondsAndAService)
     boxes.Expect(
         "Error: the length of this ECG (19 sec.) is insufficient for a diagnostic read. Please upload an "
         "alternate ECG for this patient.");
-    EXPECT_TRUE(app->m_pMainFrame->OnCommand(res::ID_UPLOAD_NOW));
+    EXPECT_TRUE(Command(res::ID_UPLOAD_NOW));
 
     ASSERT_TRUE(view->ShowStoredFile(Recording(10000).string()));
     boxes.Expect("No telemedicine service is configured (setting QuellorantURL).");
-    EXPECT_TRUE(app->m_pMainFrame->OnCommand(res::ID_UPLOAD_LATER));
+    EXPECT_TRUE(Command(res::ID_UPLOAD_LATER));
 
     // With a service: the case is opened and the file added.
     mvtest::HttpsPeer peer({{200, "<return>41</return>"}, {200, "<ok/>"}});
     app->WriteProfileString("Options", "CA Bundle", mvtest::HttpsPeer::CaFile().string());
     view->m_strServiceUrl = peer.Url();
-    EXPECT_TRUE(app->m_pMainFrame->OnCommand(res::ID_UPLOAD_LATER));
+    EXPECT_TRUE(Command(res::ID_UPLOAD_LATER));
     ASSERT_EQ(peer.Bodies().size(), 2u);
     EXPECT_NE(peer.Bodies()[1].find("<caseId>41</caseId>"), std::string::npos);
 }
@@ -85,12 +56,12 @@ TEST_F(TelemedCommandsTest, CheckForUpdatesLooksInTheUpdateFolder)
     EXPECT_TRUE(fs::exists(fs::path(view->m_strDataFolder) / "corvane.properties"));
     app->WriteProfileString("Options", "Update Folder", updates.string());
     boxes.Expect("Mirovanta is up to date !");
-    EXPECT_TRUE(app->m_pMainFrame->OnCommand(res::ID_CHECK_UPDATES));
+    EXPECT_TRUE(Command(res::ID_CHECK_UPDATES));
     EXPECT_EQ(fs::status(updates).permissions() & fs::perms::all, fs::perms::owner_all);
 
     mvtest::WriteFile(updates / "MirovantaSetup-7.0.0-Build-001.exe", "");
     boxes.Expect("A new version of Mirovanta is available.\nDo you want to install it now ?", ui::IDNO);
-    EXPECT_TRUE(app->m_pMainFrame->OnCommand(res::ID_CHECK_UPDATES));
+    EXPECT_TRUE(Command(res::ID_CHECK_UPDATES));
     EXPECT_EQ(app->GetProfileInt("Options", "UpdatePostponedCount", 0), 1);
 }
 
