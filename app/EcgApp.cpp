@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "repository/RepositoryDatabase.h"
+#include "view/RecordingRepair.h"
 
 #include <algorithm>
 #include <cctype>
@@ -128,6 +129,8 @@ bool CEcgApp::InitInstance()
         return false;
     if (!UpgradeRepositoryDatabase())
         return false;
+    // A recording that a crash, a power cut or a killed session ended keeps what reached its file.
+    RecordingRepair::FinishUnfinishedRecordings();
 
     if (!m_pFrameHost)
         return true;

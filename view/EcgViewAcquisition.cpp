@@ -326,6 +326,7 @@ void CEcgView::ProcessDeviceData()
         word = read(got);
     }
     FlushRecords(buffer, fill);
+    CommitRecording();
 }
 
 void CEcgView::OnChannel1Word(int subtype, int value, double sample, double k, EcgRecord* buffer, int& fill)
