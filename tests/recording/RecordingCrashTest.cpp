@@ -33,6 +33,8 @@ public:
         {
             ::close(ready[0]);
             ::close(release[1]);
+            // Ends by itself should the test fail before releasing it.
+            ::alarm(30);
             int fd = ::open(file.c_str(), O_RDWR);
             char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
             (void)!::write(ready[1], &ok, 1);
