@@ -202,7 +202,8 @@ void CEcgView::CommitRecording()
     if (!m_ecgFile.IsCreating())
         return;
     const auto now = SteadyNow();
-    const bool sync = m_nRecordsWritten > m_nRecordsSynced && now - m_lastRecordSync >= std::chrono::seconds(1);
+    const bool sync =
+        m_nRecordsWritten > m_nRecordsSynced && now - m_lastRecordSync >= std::chrono::seconds(1);
     if (!m_ecgFile.CommitAppended(sync))
     {
         m_bRecordWriteFailed = true;
