@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "repository/RepositoryDatabase.h"
 #include "res/Resource.h"
+#include "view/RecordingRepair.h"
 
 #include <algorithm>
 #include <cctype>
@@ -156,6 +157,8 @@ bool CEcgApp::InitInstance()
         return false;
     if (!UpgradeRepositoryDatabase())
         return false;
+    // A recording that a crash, a power cut or a killed session ended keeps what reached its file.
+    RecordingRepair::FinishUnfinishedRecordings();
 
     if (!m_pFrameHost)
         return true;

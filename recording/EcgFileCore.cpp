@@ -215,6 +215,13 @@ bool CEcgFileCore::AppendRecords(const EcgRecord* records, size_t n)
     return true;
 }
 
+bool CEcgFileCore::CommitAppended(bool sync)
+{
+    if (!m_createStream.IsOpen() || m_createStream.Failed())
+        return false;
+    return sync ? m_createStream.Sync() : m_createStream.Flush();
+}
+
 bool CEcgFileCore::BeginCopy(const std::filesystem::path& path, bool withPatient, const char* failText)
 {
     // Opening the source itself for writing would empty it before a record is read.

@@ -61,6 +61,10 @@ public:
     // Appends records to the file being created; false when it is not open or a write failed.
     bool AppendRecords(const EcgRecord* records, size_t n);
     bool AppendRecord(const EcgRecord& r) { return AppendRecords(&r, 1); }
+    // Writes the appended records out to the file being created, and with sync forces them to the disk,
+    // so that a program that ends unexpectedly leaves them in the file; false when not creating or a
+    // write failed.
+    bool CommitAppended(bool sync);
 
     int ExportCsv(const std::filesystem::path& path);
     int ExportRrIntervals(const std::filesystem::path& path, const std::tm& start, bool negateOther,

@@ -61,6 +61,7 @@ public:
     // Appending to the file being created, for live recording and the converters.
     bool AppendRecords(const EcgRecord* records, size_t n) { return m_core.AppendRecords(records, n); }
     bool AppendRecord(const EcgRecord& r) { return m_core.AppendRecord(r); }
+    bool CommitAppended(bool sync) { return m_core.CommitAppended(sync); }
     mv::CFileStream& CreateStream() { return m_core.m_createStream; }
     mv::CFileStream& UpdateStream() { return m_core.m_updateStream; }
 

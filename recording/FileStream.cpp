@@ -227,6 +227,18 @@ bool CFileStream::Flush()
     return FlushWrite();
 }
 
+bool CFileStream::Sync()
+{
+    if (!m_fd.IsOpen() || !FlushWrite())
+        return false;
+    if (m_mode != Mode::Read && ::fsync(m_fd.Get()) != 0)
+    {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
 int64_t CFileStream::Length()
 {
     if (!m_fd.IsOpen())

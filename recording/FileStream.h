@@ -54,6 +54,8 @@ public:
     int ReadByte();
     bool Write(const void* src, size_t n);
     bool Flush();
+    // Writes what is buffered and forces the file's data to the disk.
+    bool Sync();
     // Length of the file including what is still buffered; -1 on an error.
     int64_t Length();
 

@@ -182,6 +182,7 @@ CEcgView::~CEcgView()
     {
         m_ecgFile.FinishCreate();
         WriteEcgSize(m_ecgPath, m_ecgId);
+        m_recordingLock.Release();
         m_bRecording = false;
     }
     if (m_bMonitoring)

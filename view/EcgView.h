@@ -15,6 +15,7 @@
 #include "recording/DeviceStreamClient.h"
 #include "recording/EcgFormat.h"
 #include "recording/Fclass.h"
+#include "recording/FileLock.h"
 #include "recording/ResultFile.h"
 #include "recording/SerialDeviceLink.h"
 #include "recording/Tserie.h"
@@ -440,6 +441,11 @@ public:
     bool m_bEvent[4] = {false, false, false, false};
     long long m_nRecordsWritten = 0;
     bool m_bRecordWriteFailed = false;
+    // Held from the file's creation until its size is stored, so a repair by another instance skips it.
+    mv::CFileLock m_recordingLock;
+    // Records written when the file was last forced to the disk, and when that was.
+    long long m_nRecordsSynced = 0;
+    std::chrono::steady_clock::time_point m_lastRecordSync;
     bool m_bInMonitorTick = false;
     // The missing ICU server access value has been told to the user in this monitoring.
     bool m_bAccessValueReported = false;
@@ -584,6 +590,8 @@ private:
     void StopRecording();
     void OpenLastRecording();
     void FlushRecords(EcgRecord* buffer, int& fill);
+    // Once per tick: the appended records go out to the file, and at most once a second to the disk.
+    void CommitRecording();
     void AppendRecord(EcgRecord* buffer, int& fill, const EcgRecord& record);
     void OnChannel1Word(int subtype, int value, double sample, double k, EcgRecord* buffer, int& fill);
     void OnChannel2Word(double sample, double k);

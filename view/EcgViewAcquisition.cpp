@@ -19,6 +19,8 @@ std::string PortText(const std::string& text, int add = 0)
 }
 
 constexpr int kRecordBuffer = 1000;
+constexpr int kRecordsPerCommit = 250;
+static_assert(kRecordsPerCommit <= kRecordBuffer);
 
 } // namespace
 
@@ -289,7 +291,8 @@ void CEcgView::OnTimer(unsigned id)
 void CEcgView::AppendRecord(EcgRecord* buffer, int& fill, const EcgRecord& record)
 {
     buffer[fill++] = record;
-    if (fill == kRecordBuffer)
+    // Half a second of signal at most waits here, however long one tick reads.
+    if (fill == kRecordsPerCommit)
         FlushRecords(buffer, fill);
 }
 
@@ -303,6 +306,7 @@ void CEcgView::FlushRecords(EcgRecord* buffer, int& fill)
             m_nRecordsWritten += fill;
     }
     fill = 0;
+    CommitRecording();
 }
 
 void CEcgView::ProcessDeviceData()

@@ -165,8 +165,17 @@ bool CEcgView::StartRecording()
     m_ecgPath = RepositoryFiles::RecordingPath(m_strPatientTexts[0], m_patientId, m_ecgId, start);
     m_nRecordsWritten = 0;
     m_bRecordWriteFailed = false;
+    // The name appears already locked, so a repair by another instance never takes the new file.
+    if (!m_recordingLock.CreateLocked(m_ecgPath))
+        mv::AppLog(0, "Record ECG: the recording file cannot be locked: " + m_ecgPath);
     if (m_ecgFile.Create(m_ecgPath) != 1)
     {
+        if (m_recordingLock.IsHeld())
+        {
+            std::error_code ec;
+            std::filesystem::remove(m_ecgPath, ec);
+            m_recordingLock.Release();
+        }
         // No file, so no row either: the recording does not start.
         try
         {
@@ -181,7 +190,31 @@ bool CEcgView::StartRecording()
         m_ecgPath.clear();
         return false;
     }
+    // The header is on the disk before the first record.
+    if (!m_ecgFile.CommitAppended(true))
+        m_bRecordWriteFailed = true;
+    m_nRecordsSynced = 0;
+    m_lastRecordSync = SteadyNow();
     return true;
+}
+
+void CEcgView::CommitRecording()
+{
+    if (!m_ecgFile.IsCreating())
+        return;
+    const auto now = SteadyNow();
+    const bool sync =
+        m_nRecordsWritten > m_nRecordsSynced && now - m_lastRecordSync >= std::chrono::seconds(1);
+    if (!m_ecgFile.CommitAppended(sync))
+    {
+        m_bRecordWriteFailed = true;
+        return;
+    }
+    if (sync)
+    {
+        m_lastRecordSync = now;
+        m_nRecordsSynced = m_nRecordsWritten;
+    }
 }
 
 void CEcgView::StopRecording()
@@ -197,6 +230,7 @@ void CEcgView::StopRecording()
     }
     Pause(100);
     WriteEcgSize(m_ecgPath, m_ecgId);
+    m_recordingLock.Release();
     m_nLastRecordedId = m_ecgId;
     m_ecgId = -1;
     m_bEcgOpen = false;
