@@ -1,6 +1,7 @@
 // Finishing recordings left unfinished.
 #include "recording/EcgFileRepair.h"
 
+#include "platform/UniqueFd.h"
 #include "recording/EcgFormat.h"
 #include "recording/FileDescriptor.h"
 
@@ -55,7 +56,7 @@ FinishedFile FinishInterruptedRecording(int fd)
     const int64_t whole = kDataOffsetV2 + out.records * int64_t(kRecordSize);
     if (whole != length && ::ftruncate(fd, off_t(whole)) != 0)
         return out;
-    if (::fsync(fd) != 0)
+    if (mv::Fsync(fd) != 0)
         return out;
     out.length = whole;
     out.ok = true;

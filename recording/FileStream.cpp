@@ -231,7 +231,7 @@ bool CFileStream::Sync()
 {
     if (!m_fd.IsOpen() || !FlushWrite())
         return false;
-    if (m_mode != Mode::Read && ::fsync(m_fd.Get()) != 0)
+    if (m_mode != Mode::Read && Fsync(m_fd.Get()) != 0)
     {
         m_failed = true;
         return false;
