@@ -256,7 +256,7 @@ bool CHolterAnalysis::AnalyzeRecording(const Progress& progress, int channel, Fc
         return false;
     }
 
-    lists.CopyToArrays();
+    lists.MoveToArrays();
     for (int t = 0; t < CBeatClassifier::kMaxTypes; ++t)
     {
         auto& array = lists.Array(t);

@@ -142,6 +142,18 @@ void CBeatList::CopyToArrays()
     }
 }
 
+void CBeatList::MoveToArrays()
+{
+    for (int t = 0; t < kLists; ++t)
+    {
+        m_arrays[t] = std::move(m_lists[t]);
+        m_lists[t].clear();
+        m_cursor[t] = 0;
+        std::stable_sort(m_arrays[t].begin(), m_arrays[t].end(),
+                         [](const BeatRecord& a, const BeatRecord& b) { return a.index < b.index; });
+    }
+}
+
 void CBeatList::ClearSelection(int list)
 {
     for (BeatRecord& r : m_arrays[Slot(list)])

@@ -45,6 +45,8 @@ public:
 
     // The array copies, sorted by record index, that survive the lists after a pass.
     void CopyToArrays();
+    // The same, leaving the lists empty (what a finished pass does, without holding both at once).
+    void MoveToArrays();
     std::vector<BeatRecord>& Array(int type) { return m_arrays[Slot(type)]; }
     const std::vector<BeatRecord>& Array(int type) const { return m_arrays[Slot(type)]; }
     void ClearSelection(int list);
