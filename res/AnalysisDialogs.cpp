@@ -69,19 +69,19 @@ const ui::DialogResource kEditTemplate{
 const ui::DialogResource kRhythm{
     IDD_RHYTHM,
     "Interval Analysis Options",
-    200,
+    212,
     96,
     {
         {ControlKind::Radio, IDC_RHYTHM_PAUSES, "Pauses", 10, 12, 70, 10, ui::CS_GROUP},
         {ControlKind::Radio, IDC_RHYTHM_TACHYCARDIA, "Tachycardia", 10, 38, 70, 10, 0},
         {ControlKind::Static, -1, "max. Pause", 86, 12, 50, 10, ui::CS_GROUP},
-        {ControlKind::Edit, IDC_MAX_PAUSE, "", 140, 10, 34, 13, ui::CS_READONLY},
-        {ControlKind::Spin, IDC_SPIN_MAX_PAUSE, "", 174, 10, 10, 13, 0},
-        {ControlKind::Static, -2, "max. Heart Rate", 86, 38, 54, 10, 0},
-        {ControlKind::Edit, IDC_MAX_HEART_RATE, "", 140, 36, 34, 13, ui::CS_READONLY},
-        {ControlKind::Spin, IDC_SPIN_MAX_HEART_RATE, "", 174, 36, 10, 13, 0},
-        {ControlKind::Button, ui::IDOK, "OK", 88, 76, 50, 14, ui::CS_DEFAULT},
-        {ControlKind::Button, ui::IDCANCEL, "Cancel", 144, 76, 50, 14, 0},
+        {ControlKind::Edit, IDC_MAX_PAUSE, "", 152, 10, 34, 13, ui::CS_READONLY},
+        {ControlKind::Spin, IDC_SPIN_MAX_PAUSE, "", 186, 10, 10, 13, 0},
+        {ControlKind::Static, -2, "max. Heart Rate", 86, 38, 62, 10, 0},
+        {ControlKind::Edit, IDC_MAX_HEART_RATE, "", 152, 36, 34, 13, ui::CS_READONLY},
+        {ControlKind::Spin, IDC_SPIN_MAX_HEART_RATE, "", 186, 36, 10, 13, 0},
+        {ControlKind::Button, ui::IDOK, "OK", 100, 76, 50, 14, ui::CS_DEFAULT},
+        {ControlKind::Button, ui::IDCANCEL, "Cancel", 156, 76, 50, 14, 0},
     }};
 
 } // namespace
