@@ -27,7 +27,7 @@ struct Boxes
     ~Boxes() { ui::SetMessageBoxBackend(nullptr); }
 };
 
-TEST(DspEcgTest, TwelveBeatsInTenSecondsGiveSeventyTwo)
+TEST(WindowedSincDetectorTest, TwelveBeatsInTenSecondsGiveSeventyTwo)
 {
     const int length = 5000;
     const auto beats = synth::Regular(length, 415, 200, synth::Normal(1000));
@@ -57,7 +57,7 @@ TEST(DspEcgTest, TwelveBeatsInTenSecondsGiveSeventyTwo)
     EXPECT_GT(onsets, 0);
 }
 
-TEST(DspEcgTest, FlatOrOverlongBlocks)
+TEST(WindowedSincDetectorTest, FlatOrOverlongBlocks)
 {
     Boxes b;
     auto ecg = std::make_unique<DSP_ECG>();
