@@ -117,7 +117,9 @@ const ui::DialogResource* FindDialog(int id)
     for (const ui::DialogResource* d : {&kAbout, &kSystemInfo, &kComment, &kHeartRange, &kHrZones})
         if (d->id == id)
             return d;
-    return FindSettingsDialog(id);
+    if (const ui::DialogResource* d = FindSettingsDialog(id))
+        return d;
+    return FindAnalysisDialog(id);
 }
 
 } // namespace res

@@ -12,9 +12,12 @@ enum : int
 {
     IDR_ECGTYPE = 1,
     IDD_SYSTEM_INFO = 131,
+    IDD_ANALYSIS = 174,
     IDD_HEART_RANGE = 178,
+    IDD_EDIT_TEMPLATE = 181,
     IDR_MAINFRAME = 184,
     IDD_COMMENT = 195,
+    IDD_RHYTHM = 196,
     IDD_HR_ZONES = 217,
     IDD_ABOUTBOX = 218,
     IDR_TOOLBAR = 225,
@@ -110,6 +113,35 @@ enum : int
     IDC_HR_ZONE2 = 1143,
     IDC_SPEED_AVERAGING = 1145,
     IDC_VERSION = 1154,
+    // ECG Analysis (174); its hidden Charting group uses 1107, 1108, 1138 and 1145 as above.
+    IDC_SPIN_MAX_DEVIATION = 1033,
+    IDC_RR_ANALYSIS_EQUINE = 1039,
+    IDC_CLASSIFICATION = 1040,
+    IDC_CALCULATE_FECG = 1041,
+    IDC_MAX_DEVIATION = 1065,
+    IDC_DETECT_NEGATIVE = 1070,
+    IDC_EINTHOVEN_I = 1097,
+    IDC_EINTHOVEN_II = 1098,
+    IDC_EINTHOVEN_III = 1099,
+    IDC_SPIN_BLANKING_TIME = 1103,
+    IDC_BLANKING_TIME = 1104,
+    IDC_SPIN_DETECTION_LIMIT = 1109,
+    IDC_DETECTION_LIMIT = 1110,
+    IDC_COUPLET_LIMIT = 1144,
+    // Edit Template (181), in the order of its radio group.
+    IDC_TEMPLATE_NORMAL = 1085,
+    IDC_TEMPLATE_VENTRICULAR = 1071,
+    IDC_TEMPLATE_ATRIAL = 1086,
+    IDC_TEMPLATE_ESCAPE = 1130,
+    IDC_TEMPLATE_FUSION = 1131,
+    IDC_TEMPLATE_UNCLASSIFIED = 1087,
+    // Interval Analysis Options (196).
+    IDC_SPIN_MAX_PAUSE = 1033,
+    IDC_RHYTHM_PAUSES = 1068,
+    IDC_RHYTHM_TACHYCARDIA = 1070,
+    IDC_MAX_PAUSE = 1105,
+    IDC_MAX_HEART_RATE = 1106,
+    IDC_SPIN_MAX_HEART_RATE = 1108,
     // The About box's texts that the installation sets.
     IDC_ABOUT_PRODUCT = 1201,
     IDC_ABOUT_FIRM = 1202,
@@ -120,6 +152,8 @@ const ui::MenuResource& MainMenu();
 const ui::ToolBarResource& MainToolBar();
 // nullptr for an id the program has no dialog of.
 const ui::DialogResource* FindDialog(int id);
+// The beat-analysis dialogs 174, 181 and 196; nullptr for any other id.
+const ui::DialogResource* FindAnalysisDialog(int id);
 // The toolbar bitmaps: one 24-pixel-wide true-colour image per button, side by side; an unknown id gives
 // an empty bitmap.
 ui::Bitmap LoadBitmap(int id);
