@@ -4,6 +4,7 @@
 #include "app/DlgSystemInfo.h"
 #include "app/EcgApp.h"
 #include "app/MainFrm.h"
+#include "repository/RepositoryCommands.h"
 
 void CEcgAppView::ShowSystemInfo(const SystemInfoAnswers& answers)
 {
@@ -13,6 +14,10 @@ void CEcgAppView::ShowSystemInfo(const SystemInfoAnswers& answers)
     dlg.m_strBatteryVoltage = answers.battery;
     dlg.DoModal();
 }
+
+void CEcgAppView::OnSelectPatient() { repository::SelectAndManagePatient(*this); }
+
+void CEcgAppView::OnFileOpen() { repository::OpenAndManageEcg(*this); }
 
 void CEcgAppView::FrameSetEcgViewMode(bool on)
 {

@@ -8,6 +8,8 @@ class CEcgAppView : public CEcgView
 {
 public:
     void ShowSystemInfo(const SystemInfoAnswers& answers) override;
+    void OnSelectPatient() override;
+    void OnFileOpen() override;
 
     void FrameSetEcgViewMode(bool on) override;
     void FrameSetHeartRateViewMode(bool on) override;

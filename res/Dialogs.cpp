@@ -116,7 +116,7 @@ const ui::DialogResource* FindDialog(int id)
     for (const ui::DialogResource* d : {&kAbout, &kSystemInfo, &kComment, &kHeartRange, &kHrZones})
         if (d->id == id)
             return d;
-    return nullptr;
+    return FindRepositoryDialog(id);
 }
 
 } // namespace res
