@@ -20,6 +20,8 @@ public:
     static ui::CDialog* Current();
     // Clicks a control of the dialog on screen as the user would; false when there is none.
     static bool ClickCurrent(int controlId);
+    // Selects a row of a list (or an entry of a combo) of the dialog on screen as the user would.
+    static bool SelectCurrent(int controlId, int index);
 };
 
 } // namespace uiwx

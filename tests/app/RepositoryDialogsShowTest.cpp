@@ -1,0 +1,148 @@
+// The real program under a display: Select & Manage Patient lists the patients, Open & Manage ECG lists
+// a recording of the chosen patient and opens it in the view; the screenshots are kept.
+#include "platform/Dao.h"
+#include "recording/Fclass.h"
+#include "repository/RepositoryDatabase.h"
+#include "support/TempHome.h"
+
+#include <chrono>
+#include <csignal>
+#include <png.h>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+bool WaitForExit(pid_t pid, int& status, std::chrono::seconds limit)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Pixels of exactly one colour, and the number of distinct colours; -1 when the file cannot be read.
+std::pair<long, long> Colours(const fs::path& file, int r, int g, int b)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        return {-1, -1};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {-1, -1};
+    long n = 0;
+    std::set<uint32_t> distinct;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+    {
+        n += pixels[i] == r && pixels[i + 1] == g && pixels[i + 2] == b;
+        distinct.insert(uint32_t(pixels[i]) << 16 | uint32_t(pixels[i + 1]) << 8 | pixels[i + 2]);
+    }
+    return {n, long(distinct.size())};
+}
+
+} // namespace
+
+class RepositoryDialogsShowTest : public mvtest::HomeTest
+{
+};
+
+TEST_F(RepositoryDialogsShowTest, PatientsListedAndARecordingOpenedFromTheList)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    // The repository the program finds in its data folder: two patients, one recording of Rex.
+    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Mirovanta" / "Data";
+    fs::create_directories(data);
+    const fs::path db = repository::DatabaseFile(data.string());
+    ASSERT_TRUE(repository::CreateRepositoryDatabase(db));
+    ASSERT_TRUE(repository::UpgradeRepositoryDatabase(db));
+    const fs::path ecg = data / "Doe_Rex_0002_00005_20240305_101112.ecg";
+    {
+        mv::dao::Database d = mv::dao::Database::Open(db);
+        d.Execute(
+            "INSERT INTO Patient (patient_ID, pname, olastname, ofirstname, dcmpid) VALUES (2, 'Doe^Rex', "
+            "'Doe', 'Jo', 'R-2'), (3, 'Bello', 'Smith', 'Al', 'B-3')");
+        Fclass f;
+        ASSERT_EQ(f.Create(ecg), 1);
+        std::vector<EcgRecord> records(5000);
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            float v = (i % 400) < 20 ? 300.0f : 0.0f;
+            records[i].SetChannel(0, v);
+            records[i].SetChannel(1, v / 2);
+            records[i].SetChannel(2, v / 2);
+        }
+        ASSERT_TRUE(f.AppendRecords(records.data(), records.size()));
+        ASSERT_TRUE(f.FinishCreate());
+        d.Execute("INSERT INTO Ecg (ecg_ID, patient_ID, ecg_date, ecg_size) VALUES (5, 2, '2024-03-05 "
+                  "10:11:12', ?)",
+                  {int64_t(fs::file_size(ecg))});
+    }
+
+    const fs::path artefacts = MIROVANTA_ARTEFACTS;
+    const fs::path patientShot = artefacts / "mirovanta-select-patient.png";
+    const fs::path openShot = artefacts / "mirovanta-open-ecg.png";
+    const fs::path shownShot = artefacts / "mirovanta-opened-ecg.png";
+    for (const fs::path& p : {patientShot, openShot, shownShot})
+        fs::remove(p);
+    const fs::path patientDump = home->Root() / "patient.txt";
+    const fs::path openDump = home->Root() / "open.txt";
+    const fs::path picture = home->Root() / "view.png";
+    const fs::path script = home->Root() / "probe";
+    mvtest::WriteFile(script, "wait\nwait\ncommand 32843\nwait\nwait\ndialog " + patientDump.string() +
+                                  "\nselect 1006 1\nwait\nscreenshot " + patientShot.string() +
+                                  "\nclick 1\nwait\ncommand 57601\nwait\nwait\nselect 1027 0\nwait\ndialog " +
+                                  openDump.string() + "\nscreenshot " + openShot.string() +
+                                  "\nclick 1\nwait\nwait\nviewshot " + picture.string() + "\nscreenshot " +
+                                  shownShot.string() + "\ncommand 57665\n");
+    ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
+    std::string exe = MIROVANTA_EXE;
+    char* argv[] = {exe.data(), nullptr};
+    pid_t pid = -1;
+    int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
+    ::unsetenv("MIROVANTA_UI_PROBE");
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    bool ended = WaitForExit(pid, status, std::chrono::seconds(60));
+    if (!ended)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "program did not end on Exit";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const std::string patients = mvtest::ReadFile(patientDump);
+    EXPECT_NE(patients.find("dialog 221 \"Select & Manage Patient\""), std::string::npos) << patients;
+    for (const char* entry :
+         {"item \"Bello (#0003)\"", "item \"Doe^Rex (#0002)\"", "item \"Patient (#0001)\""})
+        EXPECT_NE(patients.find(entry), std::string::npos) << entry << "\n" << patients;
+    const std::string open = mvtest::ReadFile(openDump);
+    EXPECT_NE(open.find("dialog 160 \"Open & Manage ECG\""), std::string::npos) << open;
+    EXPECT_NE(open.find("row \"R-2\" \"00005\" \"Doe^Rex\" \"0002\" \"Mar 05, 2024 - 10:11:12\""),
+              std::string::npos)
+        << open;
+
+    // The screenshots are there and show more than a blank screen; the view's own picture shows the
+    // recording's trace and grid.
+    for (const fs::path& p : {patientShot, openShot, shownShot})
+    {
+        ASSERT_TRUE(fs::exists(p)) << p;
+        EXPECT_GT(Colours(p, 0, 0, 0).second, 20) << p;
+    }
+    ASSERT_TRUE(fs::exists(picture));
+    EXPECT_GT(Colours(picture, 70, 70, 255).first, 500);
+    EXPECT_GT(Colours(picture, 210, 210, 210).first, 5000);
+}
