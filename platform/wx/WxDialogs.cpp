@@ -171,6 +171,7 @@ private:
     void PushList(int id, wxListCtrl* list, const ui::ControlState& s)
     {
         ListCache& cache = m_lists[id];
+
         if (int(s.columns.size()) != list->GetColumnCount())
         {
             list->ClearAll();
@@ -207,6 +208,7 @@ private:
                     list->SetItem(row, int(c), Wx(s.rows[r][c]));
             }
             cache.rows = s.rows;
+
         }
         for (size_t r = 0; r < s.selected.size() && long(r) < list->GetItemCount(); ++r)
         {
@@ -404,6 +406,15 @@ bool WxDialogBackend::SelectCurrent(int controlId, int index)
         else
             done = g_current->Select(controlId, index);
     });
+    return done;
+}
+
+bool WxDialogBackend::ClickHeaderCurrent(int controlId, int column)
+{
+    if (!g_current || !g_currentWindow)
+        return false;
+    bool done = false;
+    g_currentWindow->Act([&] { done = g_current->ClickHeader(controlId, column); });
     return done;
 }
 

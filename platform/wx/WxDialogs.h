@@ -22,6 +22,8 @@ public:
     static bool ClickCurrent(int controlId);
     // Selects a row of a list (or an entry of a combo) of the dialog on screen as the user would.
     static bool SelectCurrent(int controlId, int index);
+    // Clicks a column heading of a list of the dialog on screen.
+    static bool ClickHeaderCurrent(int controlId, int column);
 };
 
 } // namespace uiwx

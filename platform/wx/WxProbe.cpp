@@ -124,6 +124,13 @@ void WxProbe::Run(const std::string& step)
         args >> control >> index;
         WxDialogBackend::SelectCurrent(control, index);
     }
+    else if (verb == "header")
+    {
+        std::istringstream args(arg);
+        int control = 0, column = -1;
+        args >> control >> column;
+        WxDialogBackend::ClickHeaderCurrent(control, column);
+    }
     else if (verb == "dialog")
     {
         std::ofstream out(arg);

@@ -89,6 +89,9 @@ TEST_F(RepositoryDialogsShowTest, PatientsListedAndARecordingOpenedFromTheList)
         d.Execute("INSERT INTO Ecg (ecg_ID, patient_ID, ecg_date, ecg_size) VALUES (5, 2, '2024-03-05 "
                   "10:11:12', ?)",
                   {int64_t(fs::file_size(ecg))});
+        // A newer recording without its file: listed first until the list is sorted by ECG#.
+        d.Execute("INSERT INTO Ecg (ecg_ID, patient_ID, ecg_date, ecg_size) VALUES (6, 2, '2024-04-01 "
+                  "08:00:00', 0)");
     }
 
     const fs::path artefacts = MIROVANTA_ARTEFACTS;
@@ -101,12 +104,13 @@ TEST_F(RepositoryDialogsShowTest, PatientsListedAndARecordingOpenedFromTheList)
     const fs::path openDump = home->Root() / "open.txt";
     const fs::path picture = home->Root() / "view.png";
     const fs::path script = home->Root() / "probe";
-    mvtest::WriteFile(script, "wait\nwait\ncommand 32843\nwait\nwait\ndialog " + patientDump.string() +
-                                  "\nselect 1006 1\nwait\nscreenshot " + patientShot.string() +
-                                  "\nclick 1\nwait\ncommand 57601\nwait\nwait\nselect 1027 0\nwait\ndialog " +
-                                  openDump.string() + "\nscreenshot " + openShot.string() +
-                                  "\nclick 1\nwait\nwait\nviewshot " + picture.string() + "\nscreenshot " +
-                                  shownShot.string() + "\ncommand 57665\n");
+    mvtest::WriteFile(
+        script,
+        "wait\nwait\ncommand 32843\nwait\nwait\ndialog " + patientDump.string() +
+            "\nselect 1006 1\nwait\nscreenshot " + patientShot.string() +
+            "\nclick 1\nwait\ncommand 57601\nwait\nwait\nheader 1027 1\nselect 1027 0\nwait\ndialog " +
+            openDump.string() + "\nscreenshot " + openShot.string() + "\nclick 1\nwait\nwait\nviewshot " +
+            picture.string() + "\nscreenshot " + shownShot.string() + "\ncommand 57665\n");
     ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
     std::string exe = MIROVANTA_EXE;
     char* argv[] = {exe.data(), nullptr};
@@ -131,9 +135,13 @@ TEST_F(RepositoryDialogsShowTest, PatientsListedAndARecordingOpenedFromTheList)
         EXPECT_NE(patients.find(entry), std::string::npos) << entry << "\n" << patients;
     const std::string open = mvtest::ReadFile(openDump);
     EXPECT_NE(open.find("dialog 160 \"Open & Manage ECG\""), std::string::npos) << open;
-    EXPECT_NE(open.find("row \"R-2\" \"00005\" \"Doe^Rex\" \"0002\" \"Mar 05, 2024 - 10:11:12\""),
-              std::string::npos)
-        << open;
+    // Sorted by ECG#, ascending: the older recording comes first.
+    const size_t first = open.find("row \"R-2\" \"00005\" \"Doe^Rex\" \"0002\" \"Mar 05, 2024 - 10:11:12\"");
+    const size_t second =
+        open.find("row \"R-2\" \"00006\" \"Doe^Rex\" \"0002\" \"Apr 01, 2024 - 08:00:00\" \"no data\"");
+    EXPECT_NE(first, std::string::npos) << open;
+    EXPECT_NE(second, std::string::npos) << open;
+    EXPECT_LT(first, second) << open;
 
     // The screenshots are there and show more than a blank screen; the view's own picture shows the
     // recording's trace and grid.
