@@ -8,6 +8,7 @@
 #include "repository/RepositoryDatabase.h"
 #include "repository/RepositoryStore.h"
 #include "res/Resource.h"
+#include "view/EcgAppState.h"
 #include "view/RepositoryFiles.h"
 
 #include <cerrno>
@@ -99,6 +100,7 @@ bool CDlgOpen::OnInitDialog()
         m_list.SetColumnTitle(retitled[i], kTitles[mode][i]);
 
     const fs::path db = RepositoryFiles::DatabaseFile();
+    const bool german = GetAppState() && GetAppState()->m_nLanguage == 1;
     int rows = 0;
     try
     {
@@ -115,7 +117,7 @@ bool CDlgOpen::OnInitDialog()
             for (const repository::RecordingRow& r : recordings)
             {
                 m_list.AddItem({r.dcmpid, Number("%05d", r.ecgId), r.pname, Number("%04d", r.patientId),
-                                r.date ? repository::RecordingDateText(*r.date) : std::string(),
+                                r.date ? repository::RecordingDateText(*r.date, german) : std::string(),
                                 repository::SizeText(r.size), ""});
                 ++rows;
             }

@@ -209,11 +209,15 @@ std::string LikePrefixPattern(const std::string& prefix)
     return out + "%";
 }
 
-std::string RecordingDateText(const mv::DateTime& date)
+std::string RecordingDateText(const mv::DateTime& date, bool german)
 {
-    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const char* month = date.month >= 1 && date.month <= 12 ? kMonths[date.month - 1] : "???";
+    // The view's header names the months the same way.
+    static const char* const kEnglish[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const kGerman[12] = {"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun",
+                                            "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+    const char* const* months = german ? kGerman : kEnglish;
+    const char* month = date.month >= 1 && date.month <= 12 ? months[date.month - 1] : "???";
     char text[64];
     std::snprintf(text, sizeof text, "%s %02d, %04d - %02d:%02d:%02d", month, date.day, date.year, date.hour,
                   date.minute, date.second);

@@ -93,9 +93,10 @@ bool DeleteEcgRow(const std::filesystem::path& db, int ecgId);
 // The LIKE pattern that matches texts beginning with prefix, "\" being the escape character.
 std::string LikePrefixPattern(const std::string& prefix);
 
-// List texts: "Mar 05, 2015 - 14:03:22" (English month names, whatever the machine's locale),
-// "no data", "%0.1f KB" below one million bytes, "%0.1f MB" from there (decimal thousands).
-std::string RecordingDateText(const mv::DateTime& date);
+// List texts: "Mar 05, 2015 - 14:03:22" (the month names of the program's language, English or German,
+// whatever the machine's locale), "no data", "%0.1f KB" below one million bytes, "%0.1f MB" from there
+// (decimal thousands).
+std::string RecordingDateText(const mv::DateTime& date, bool german = false);
 std::string SizeText(int64_t bytes);
 
 // A DICOM person name "owner^patient" split at its first "^". Without "^" the owner is empty and the

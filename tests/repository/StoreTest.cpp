@@ -87,6 +87,7 @@ TEST_F(StoreTest, ListTexts)
 {
     EXPECT_EQ(RecordingDateText({2015, 3, 5, 14, 3, 22}), "Mar 05, 2015 - 14:03:22");
     EXPECT_EQ(RecordingDateText({1999, 12, 31, 0, 0, 0}), "Dec 31, 1999 - 00:00:00");
+    EXPECT_EQ(RecordingDateText({2015, 3, 5, 14, 3, 22}, true), "Mrz 05, 2015 - 14:03:22");
     const std::pair<long long, const char*> sizes[] = {
         {-1, "no data"},       {0, "no data"},      {1, "0.0 KB"},      {1500, "1.5 KB"},
         {999999, "1000.0 KB"}, {1000000, "1.0 MB"}, {2345678, "2.3 MB"}};
