@@ -8,10 +8,12 @@
 #include <chrono>
 #include <csignal>
 #include <png.h>
+#include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -51,6 +53,59 @@ std::pair<long, long> Colours(const fs::path& file, int r, int g, int b)
     }
     return {n, long(distinct.size())};
 }
+
+// An X server of the test's own, so that window managers other tests start elsewhere leave it alone.
+class OwnDisplay
+{
+public:
+    OwnDisplay()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd",   fd,          "-screen",
+                                         "0",    "1600x1200x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (::posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (m_pid > 0 && ::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    ~OwnDisplay()
+    {
+        if (m_pid > 0)
+        {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            if (!WaitForExit(m_pid, status, std::chrono::seconds(5)))
+            {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+            }
+        }
+    }
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
 
 } // namespace
 
@@ -111,12 +166,17 @@ TEST_F(RepositoryDialogsShowTest, PatientsListedAndARecordingOpenedFromTheList)
             "\nclick 1\nwait\ncommand 57601\nwait\nwait\nheader 1027 1\nselect 1027 0\nwait\ndialog " +
             openDump.string() + "\nscreenshot " + openShot.string() + "\nclick 1\nwait\nwait\nviewshot " +
             picture.string() + "\nscreenshot " + shownShot.string() + "\ncommand 57665\n");
+    OwnDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "no X server of its own";
+    const std::string savedDisplay = std::getenv("DISPLAY");
+    ::setenv("DISPLAY", display.Name().c_str(), 1);
     ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
     std::string exe = MIROVANTA_EXE;
     char* argv[] = {exe.data(), nullptr};
     pid_t pid = -1;
     int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
     ::unsetenv("MIROVANTA_UI_PROBE");
+    ::setenv("DISPLAY", savedDisplay.c_str(), 1);
     ASSERT_EQ(spawned, 0);
     int status = 0;
     bool ended = WaitForExit(pid, status, std::chrono::seconds(60));
