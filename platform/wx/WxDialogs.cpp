@@ -418,6 +418,15 @@ bool WxDialogBackend::ClickHeaderCurrent(int controlId, int column)
     return done;
 }
 
+bool WxDialogBackend::TypeCurrent(int controlId, const std::string& text)
+{
+    if (!g_current || !g_currentWindow)
+        return false;
+    bool done = false;
+    g_currentWindow->Act([&] { done = g_current->Type(controlId, text); });
+    return done;
+}
+
 int WxDialogBackend::RunModal(ui::CDialog& dialog)
 {
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;

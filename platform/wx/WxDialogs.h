@@ -24,6 +24,8 @@ public:
     static bool SelectCurrent(int controlId, int index);
     // Clicks a column heading of a list of the dialog on screen.
     static bool ClickHeaderCurrent(int controlId, int column);
+    // Types a text into an edit of the dialog on screen, replacing what it held.
+    static bool TypeCurrent(int controlId, const std::string& text);
 };
 
 } // namespace uiwx

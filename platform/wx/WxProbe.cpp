@@ -131,6 +131,15 @@ void WxProbe::Run(const std::string& step)
         args >> control >> column;
         WxDialogBackend::ClickHeaderCurrent(control, column);
     }
+    else if (verb == "type")
+    {
+        std::istringstream args(arg);
+        int control = 0;
+        args >> control;
+        std::string text;
+        std::getline(args >> std::ws, text);
+        WxDialogBackend::TypeCurrent(control, text);
+    }
     else if (verb == "dialog")
     {
         std::ofstream out(arg);

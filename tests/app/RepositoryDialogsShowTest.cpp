@@ -162,7 +162,9 @@ TEST_F(RepositoryDialogsShowTest, PatientsListedAndARecordingOpenedFromTheList)
     mvtest::WriteFile(
         script,
         "wait\nwait\ncommand 32843\nwait\nwait\ndialog " + patientDump.string() +
-            "\nselect 1006 1\nwait\nscreenshot " + patientShot.string() +
+            "\nclick 1023\ntype 1007 Luna\ntype 1134 L-9\ntype 1013 Berg\nclick 1020\nwait\nselect 1006 "
+            "1\nwait\nscreenshot " +
+            patientShot.string() +
             "\nclick 1\nwait\ncommand 57601\nwait\nwait\nheader 1027 1\nselect 1027 0\nwait\ndialog " +
             openDump.string() + "\nscreenshot " + openShot.string() + "\nclick 1\nwait\nwait\nviewshot " +
             picture.string() + "\nscreenshot " + shownShot.string() + "\ncommand 57665\n");
@@ -193,6 +195,14 @@ TEST_F(RepositoryDialogsShowTest, PatientsListedAndARecordingOpenedFromTheList)
     for (const char* entry :
          {"item \"Bello (#0003)\"", "item \"Doe^Rex (#0002)\"", "item \"Patient (#0001)\""})
         EXPECT_NE(patients.find(entry), std::string::npos) << entry << "\n" << patients;
+    // The patient made in the dialog is in the database.
+    {
+        mv::dao::Database d = mv::dao::Database::Open(db);
+        auto rs = d.Query("SELECT pname, olastname, dcmpid FROM Patient WHERE pname = 'Luna'");
+        ASSERT_FALSE(rs.IsEOF());
+        EXPECT_EQ(rs.GetString("olastname"), "Berg");
+        EXPECT_EQ(rs.GetString("dcmpid"), "L-9");
+    }
     const std::string open = mvtest::ReadFile(openDump);
     EXPECT_NE(open.find("dialog 160 \"Open & Manage ECG\""), std::string::npos) << open;
     // Sorted by ECG#, ascending: the older recording comes first.
