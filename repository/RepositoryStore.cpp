@@ -69,8 +69,8 @@ constexpr const char* kRecordingColumns =
 void CheckLength(const std::string& field, const std::string& text, int width)
 {
     if (CountChars(text) > size_t(width))
-        throw FieldTooLong("The " + field + " is too long: at most " + std::to_string(width) +
-                           " characters are kept. Nothing was saved.");
+        throw FieldTooLong("The " + field + " is too long (at most " + std::to_string(width) +
+                           " characters). Nothing was saved.");
 }
 
 std::vector<PatientRow> ListPatients(const std::filesystem::path& db)

@@ -110,7 +110,7 @@ TEST_F(DlgPatientTest, NewPatientChecksItsTextsThenIsStoredCleanedAndSelected)
 
     // A text longer than its column is refused by name, and nothing is written.
     ASSERT_TRUE(dlg->Type(IDC_OWNER_LASTNAME, std::string(101, 'L')));
-    boxes.Expect("The owner's last name is too long: at most 100 characters are kept. Nothing was saved.");
+    boxes.Expect("The owner's last name is too long (at most 100 characters). Nothing was saved.");
     dlg->Click(IDC_PATIENT_SAVE);
     EXPECT_EQ(Sqlite("SELECT count(*) FROM Patient"), count);
 

@@ -144,11 +144,16 @@ TEST_F(SortListTest, ComparisonIsAStrictWeakOrderOverMixedKinds)
             EXPECT_EQ(CSortListCtrl::CompareItems(a, b), -CSortListCtrl::CompareItems(b, a)) << a << " " << b;
             for (const std::string& c : texts)
             {
+                // Order and equivalence both carry over.
                 if (less(a, b) && less(b, c))
+                {
                     EXPECT_TRUE(less(a, c)) << a << " " << b << " " << c;
+                }
                 bool ab = !less(a, b) && !less(b, a), bc = !less(b, c) && !less(c, b);
                 if (ab && bc)
+                {
                     EXPECT_TRUE(!less(a, c) && !less(c, a)) << a << " " << b << " " << c;
+                }
             }
         }
     }
