@@ -34,10 +34,11 @@ protected:
         RepoTest::TearDown();
     }
     // A recording of ten seconds in the repository, named by the rule.
-    fs::path Record(int ecgId, int patientId, const std::string& date)
+    fs::path Record(int ecgId, int patientId, const std::string& date, int ecgMode = 3)
     {
         fs::path path = AddEcg(ecgId, patientId, date, 0);
         Fclass f;
+        f.GetRecordingInfo().ecgMode = ecgMode;
         EXPECT_EQ(f.Create(path), 1);
         std::vector<EcgRecord> records(5000);
         EXPECT_TRUE(f.AppendRecords(records.data(), records.size()));
@@ -153,6 +154,69 @@ TEST_F(CommandsTest, ARecordingWhoseFileIsGoneShowsTheFileError)
     view->OnCmdMsg(ui::ID_FILE_OPEN);
     EXPECT_FALSE(view->m_bEcgOpen);
     EXPECT_EQ(view->m_patientId, 2);
+}
+
+} // namespace repotest
+
+namespace repotest
+{
+
+namespace
+{
+
+// A worklist pick that makes patient 3 active, as the network services will.
+class PickingNetwork : public COpenDialogNetwork
+{
+public:
+    void LoadWorklist() override {}
+    void QueryPacs(const std::string&) override {}
+    bool PickWorklist(const std::vector<std::string>&, int& patientId) override
+    {
+        patientId = 3;
+        return true;
+    }
+    bool RetrieveStudy(const std::vector<std::string>&, int&, int&) override { return false; }
+};
+
+} // namespace
+
+TEST_F(CommandsTest, AFoetusRecordingOpensInFoetusModeWithoutResultsCompanion)
+{
+    Record(32, 2, "2024-03-05 10:11:12", 4);
+    view->m_patientId = 2;
+    dialogs.Expect(IDD_OPEN, [](ui::CDialog& d) { ASSERT_TRUE(d.DoubleClick(IDC_ECG_LIST, 0)); });
+    view->OnCmdMsg(ui::ID_FILE_OPEN);
+    EXPECT_TRUE(view->m_bEcgOpen);
+    EXPECT_TRUE(view->m_bFoetusMode);
+    EXPECT_EQ(view->m_nEcgMode, 4);
+    EXPECT_TRUE(view->m_resultPath.empty());
+}
+
+TEST_F(CommandsTest, AWorklistPickMakesThePatientActiveAndShowsNoRecording)
+{
+    AddPatient(3, "Luna", "L-3");
+    Sqlite("INSERT INTO Worklist (dcmpid, ascno, pname) VALUES ('L-3', 'd', 'Berg^Luna')");
+    const fs::path file = Record(33, 2, "2024-03-05 10:11:12");
+    view->m_patientId = 2;
+    dialogs.Expect(IDD_OPEN, [](ui::CDialog& d) { ASSERT_TRUE(d.DoubleClick(IDC_ECG_LIST, 0)); });
+    view->OnCmdMsg(ui::ID_FILE_OPEN);
+    ASSERT_TRUE(view->m_bEcgOpen);
+
+    PickingNetwork net;
+    SetOpenDialogNetwork(&net);
+    dialogs.Expect(IDD_OPEN,
+                   [](ui::CDialog& d)
+                   {
+                       ASSERT_TRUE(d.Click(IDC_SHOW_WORKLIST));
+                       ASSERT_TRUE(d.DoubleClick(IDC_ECG_LIST, 0));
+                   });
+    view->OnCmdMsg(ui::ID_FILE_OPEN);
+    SetOpenDialogNetwork(nullptr);
+    EXPECT_EQ(view->m_patientId, 3);
+    EXPECT_EQ(app->GetProfileInt("Options", "Patient ID", 0), 3);
+    EXPECT_EQ(view->m_strPatientTexts[0], "Luna");
+    EXPECT_FALSE(view->m_bEcgOpen);
+    EXPECT_TRUE(fs::exists(file));
 }
 
 } // namespace repotest
