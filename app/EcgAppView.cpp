@@ -5,6 +5,7 @@
 #include "app/EcgApp.h"
 #include "app/MainFrm.h"
 #include "dicom/EcgDicomCommands.h"
+#include "repository/RepositoryCommands.h"
 
 void CEcgAppView::ShowSystemInfo(const SystemInfoAnswers& answers)
 {
@@ -14,6 +15,10 @@ void CEcgAppView::ShowSystemInfo(const SystemInfoAnswers& answers)
     dlg.m_strBatteryVoltage = answers.battery;
     dlg.DoModal();
 }
+
+void CEcgAppView::OnSelectPatient() { repository::SelectAndManagePatient(*this); }
+
+void CEcgAppView::OnFileOpen() { repository::OpenAndManageEcg(*this); }
 
 void CEcgAppView::FrameSetEcgViewMode(bool on)
 {

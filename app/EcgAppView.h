@@ -13,6 +13,8 @@ public:
     void ShowSystemInfo(const SystemInfoAnswers& answers) override;
     void OnExportEcg() override;
     void OpenCommandLineDicom() override;
+    void OnSelectPatient() override;
+    void OnFileOpen() override;
 
     void FrameSetEcgViewMode(bool on) override;
     void FrameSetHeartRateViewMode(bool on) override;

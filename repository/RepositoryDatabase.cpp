@@ -52,10 +52,10 @@ const Column kDcmpid{"dcmpid", Kind::Text, 100};
 const Column kConfirmed{"confirmed", Kind::Int, 0};
 
 const std::vector<Column> kPersonColumns = {
-    {"pname", Kind::Text, 100},     {"pbirthdate", Kind::Date, 0}, {"pspecies", Kind::Text, 20},
-    {"pgender", Kind::Text, 20},    {"olastname", Kind::Text, 100}, {"ofirstname", Kind::Text, 100},
-    {"ostreet", Kind::Text, 100},   {"ozipcode", Kind::Text, 20},  {"ocity", Kind::Text, 100},
-    {"ocountry", Kind::Text, 100},  {"oremark", Kind::Text, 255},
+    {"pname", Kind::Text, 100},    {"pbirthdate", Kind::Date, 0},  {"pspecies", Kind::Text, 20},
+    {"pgender", Kind::Text, 20},   {"olastname", Kind::Text, 100}, {"ofirstname", Kind::Text, 100},
+    {"ostreet", Kind::Text, 100},  {"ozipcode", Kind::Text, 20},   {"ocity", Kind::Text, 100},
+    {"ocountry", Kind::Text, 100}, {"oremark", Kind::Text, 255},
 };
 
 std::vector<Column> Concat(std::vector<Column> a, const std::vector<Column>& b)
@@ -88,9 +88,12 @@ std::string ColumnDefinition(const Column& c, bool primaryText)
     std::string n = c.name;
     switch (c.kind)
     {
-    case Kind::Counter: return n + " INTEGER PRIMARY KEY AUTOINCREMENT";
-    case Kind::Int: return n + " INTEGER";
-    case Kind::Date: return n + " TEXT";
+    case Kind::Counter:
+        return n + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    case Kind::Int:
+        return n + " INTEGER";
+    case Kind::Date:
+        return n + " TEXT";
     case Kind::Text:
         return n + " TEXT COLLATE NOCASE" + (primaryText ? " PRIMARY KEY" : "") + " CHECK(length(" + n +
                ") <= " + std::to_string(c.width) + ")";
@@ -106,7 +109,10 @@ const Table& FindTable(const std::string& name)
     throw std::invalid_argument("no table " + name);
 }
 
-void ShowOk(const std::string& text) { ui::AfxMessageBox(text, ui::MB_OK); }
+void ShowOk(const std::string& text)
+{
+    ui::AfxMessageBox(text, ui::MB_OK);
+}
 
 // Removes a file on scope exit unless released.
 class TempFile
@@ -199,7 +205,10 @@ std::string AddColumnStatement(const std::string& table, const std::string& colu
     return "ALTER TABLE " + table + " ADD COLUMN " + ColumnDefinition(*c, false);
 }
 
-fs::path DatabaseFile(const std::string& repositoryPath) { return fs::path(repositoryPath) / "Ecg.db"; }
+fs::path DatabaseFile(const std::string& repositoryPath)
+{
+    return fs::path(repositoryPath) / "Ecg.db";
+}
 
 namespace
 {
@@ -340,7 +349,7 @@ bool UpgradeRepositoryDatabase(const fs::path& file)
             try
             {
                 db->Execute(step.column ? AddColumnStatement(step.table, step.column)
-                                       : CreateTableStatement(step.table));
+                                        : CreateTableStatement(step.table));
             }
             catch (const DbException&)
             {

@@ -119,7 +119,9 @@ const ui::DialogResource* FindDialog(int id)
             return d;
     if (const ui::DialogResource* d = FindSettingsDialog(id))
         return d;
-    return FindAnalysisDialog(id);
+    if (const ui::DialogResource* d = FindAnalysisDialog(id))
+        return d;
+    return FindRepositoryDialog(id);
 }
 
 } // namespace res

@@ -24,6 +24,8 @@ enum : int
     IDB_TOOLBAR = 235,
     IDB_TOOLBAR_DISABLED = 236,
     IDI_ABOUT = 250,
+    IDD_OPEN = 160,
+    IDD_PATIENT = 221,
 };
 
 // Commands of the menus and toolbars (the framework's own ids are in platform/ui/CommandIds.h).
@@ -146,6 +148,23 @@ enum : int
     IDC_ABOUT_PRODUCT = 1201,
     IDC_ABOUT_FIRM = 1202,
     IDC_ABOUT_SERVICE = 1203,
+    // Select & Manage Patient and Open & Manage ECG.
+    IDC_PATIENT_LIST = 1006,
+    IDC_NEW_PATIENT_NAME = 1007,
+    IDC_OWNER_FIRSTNAME = 1012,
+    IDC_OWNER_LASTNAME = 1013,
+    IDC_PATIENT_SAVE = 1020,
+    IDC_LOAD_WORKLIST = 1021,
+    IDC_PATIENT_NEW = 1023,
+    IDC_QUERY_PACS = 1024,
+    IDC_ECG_LIST = 1027,
+    IDC_DELETE = 1029,
+    IDC_SHOW_ALL_PATIENTS = 1035,
+    IDC_SHOW_ACTIVE_PATIENT = 1126,
+    IDC_SHOW_WORKLIST = 1127,
+    IDC_SHOW_PACS_LIST = 1128,
+    IDC_PATIENT_DCMPID = 1134,
+    IDC_PATIENT_ID_FILTER = 1137,
 };
 
 const ui::MenuResource& MainMenu();
@@ -154,6 +173,8 @@ const ui::ToolBarResource& MainToolBar();
 const ui::DialogResource* FindDialog(int id);
 // The beat-analysis dialogs 174, 181 and 196; nullptr for any other id.
 const ui::DialogResource* FindAnalysisDialog(int id);
+// The repository's dialogs (Select & Manage Patient, Open & Manage ECG); FindDialog finds them too.
+const ui::DialogResource* FindRepositoryDialog(int id);
 // The toolbar bitmaps: one 24-pixel-wide true-colour image per button, side by side; an unknown id gives
 // an empty bitmap.
 ui::Bitmap LoadBitmap(int id);

@@ -179,6 +179,15 @@ public:
     void MakeEcgFileName(int patientId, int ecgId);
     int WriteEcgSize(const std::string& path, int ecgId);
     void EmptyBookmarks();
+    // The view's side of Open & Manage ECG, after its dialog: shows the recording picked, makes a
+    // worklist patient active, or drops the display when the shown recording was deleted.
+    void AfterOpenDialog(bool ok, int viewMode, int patientId, int ecgId);
+    // The view's side of Select & Manage Patient, after its dialog.
+    void AfterSelectPatient(bool ok, int patientId);
+    // Loads the active patient; when the database cannot be opened the number stays and the user is told.
+    void ReloadActivePatient();
+    // Forgets the shown recording: bookmarks, results companion, overview, playback, scroll bars, traces.
+    void DropDisplayState();
 
     // ---- Drawing, heart-rate curve, overview, cursors and printing ----
     // Colour roles of the schemes; the table is filled at every paint.

@@ -203,6 +203,7 @@ bool CDialog::InitDialog()
         s.text = c.kind == ControlKind::Combo ? std::string() : c.text;
         s.enabled = (c.style & CS_DISABLED) == 0;
         s.visible = (c.style & CS_HIDDEN) == 0;
+        s.isDefault = (c.style & CS_DEFAULT) != 0;
         if (c.kind == ControlKind::Radio)
         {
             if (group < 0 || (c.style & CS_GROUP))
@@ -442,6 +443,7 @@ bool CDialog::Type(int id, const std::string& text)
         return false;
     c->text = c->limit ? TruncateChars(text, c->limit) : text;
     ++m_revision;
+    Changed(id);
     return true;
 }
 
@@ -452,6 +454,7 @@ bool CDialog::Select(int id, int index)
         index < 0 || size_t(index) >= c->items.size())
         return false;
     SetCurSel(id, index);
+    Changed(id);
     return true;
 }
 
@@ -490,6 +493,273 @@ void CDialog::Close()
         return;
     if (!OnCmdMsg(IDCANCEL))
         OnCancel();
+}
+
+void CDialog::OnChange(int id, std::function<void()> handler) { m_changeHandlers[id] = std::move(handler); }
+
+void CDialog::OnDoubleClick(int id, std::function<void(int)> handler)
+{
+    m_doubleClickHandlers[id] = std::move(handler);
+}
+
+void CDialog::OnHeaderClick(int id, std::function<void(int)> handler)
+{
+    m_headerHandlers[id] = std::move(handler);
+}
+
+void CDialog::Changed(int id)
+{
+    auto it = m_changeHandlers.find(id);
+    if (it != m_changeHandlers.end())
+    {
+        // The handler may replace itself (a refill registers nothing, but be safe about it).
+        std::function<void()> handler = it->second;
+        handler();
+        ++m_revision;
+    }
+}
+
+void CDialog::SetDefID(int id)
+{
+    for (auto& [cid, c] : m_controls)
+        if (c.res->kind == ControlKind::Button)
+            c.isDefault = cid == id;
+    ++m_revision;
+}
+
+int CDialog::GetDefID() const
+{
+    for (const auto& [cid, c] : m_controls)
+        if (c.res->kind == ControlKind::Button && c.isDefault)
+            return cid;
+    return -1;
+}
+
+ControlState* CDialog::List(int id)
+{
+    ControlState* c = Control(id);
+    return c && c->res->kind == ControlKind::List ? c : nullptr;
+}
+
+const ControlState* CDialog::List(int id) const
+{
+    const ControlState* c = Control(id);
+    return c && c->res->kind == ControlKind::List ? c : nullptr;
+}
+
+int CDialog::ListInsertColumn(int id, const std::string& title, int width)
+{
+    ControlState* c = List(id);
+    // Rows hold one text per column, so columns are added only to an empty list.
+    if (!c || !c->rows.empty())
+        return -1;
+    c->columns.push_back({title, width});
+    ++m_revision;
+    return int(c->columns.size()) - 1;
+}
+
+int CDialog::ListColumnCount(int id) const
+{
+    const ControlState* c = List(id);
+    return c ? int(c->columns.size()) : 0;
+}
+
+bool CDialog::ListSetColumnTitle(int id, int column, const std::string& title)
+{
+    ControlState* c = List(id);
+    if (!c || column < 0 || size_t(column) >= c->columns.size())
+        return false;
+    c->columns[size_t(column)].title = title;
+    ++m_revision;
+    return true;
+}
+
+int CDialog::ListColumnWidth(int id, int column) const
+{
+    const ControlState* c = List(id);
+    if (!c || column < 0 || size_t(column) >= c->columns.size())
+        return -1;
+    return c->columns[size_t(column)].width;
+}
+
+bool CDialog::ListSetColumnWidth(int id, int column, int width)
+{
+    ControlState* c = List(id);
+    if (!c || column < 0 || size_t(column) >= c->columns.size() || width < 0)
+        return false;
+    c->columns[size_t(column)].width = width;
+    ++m_revision;
+    return true;
+}
+
+int CDialog::ListAddRow(int id, std::vector<std::string> texts)
+{
+    ControlState* c = List(id);
+    if (!c || c->columns.empty())
+        return -1;
+    texts.resize(c->columns.size());
+    c->rows.push_back(std::move(texts));
+    c->selected.push_back(false);
+    ++m_revision;
+    return int(c->rows.size()) - 1;
+}
+
+bool CDialog::ListDeleteRow(int id, int row)
+{
+    ControlState* c = List(id);
+    if (!c || row < 0 || size_t(row) >= c->rows.size())
+        return false;
+    c->rows.erase(c->rows.begin() + row);
+    c->selected.erase(c->selected.begin() + row);
+    ++m_revision;
+    return true;
+}
+
+void CDialog::ListDeleteAllRows(int id)
+{
+    if (ControlState* c = List(id))
+    {
+        c->rows.clear();
+        c->selected.clear();
+        ++m_revision;
+    }
+}
+
+int CDialog::ListRowCount(int id) const
+{
+    const ControlState* c = List(id);
+    return c ? int(c->rows.size()) : 0;
+}
+
+bool CDialog::ListSetItemText(int id, int row, int column, const std::string& text)
+{
+    ControlState* c = List(id);
+    if (!c || row < 0 || size_t(row) >= c->rows.size() || column < 0 || size_t(column) >= c->columns.size())
+        return false;
+    c->rows[size_t(row)][size_t(column)] = text;
+    ++m_revision;
+    return true;
+}
+
+std::string CDialog::ListItemText(int id, int row, int column) const
+{
+    const ControlState* c = List(id);
+    if (!c || row < 0 || size_t(row) >= c->rows.size() || column < 0 || size_t(column) >= c->columns.size())
+        return std::string();
+    return c->rows[size_t(row)][size_t(column)];
+}
+
+bool CDialog::ListReorder(int id, const std::vector<int>& order)
+{
+    ControlState* c = List(id);
+    if (!c || order.size() != c->rows.size())
+        return false;
+    std::vector<bool> used(order.size(), false);
+    for (int o : order)
+    {
+        if (o < 0 || size_t(o) >= order.size() || used[size_t(o)])
+            return false;
+        used[size_t(o)] = true;
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::vector<bool> selected;
+    for (int o : order)
+    {
+        rows.push_back(std::move(c->rows[size_t(o)]));
+        selected.push_back(c->selected[size_t(o)]);
+    }
+    c->rows = std::move(rows);
+    c->selected = std::move(selected);
+    ++m_revision;
+    return true;
+}
+
+int CDialog::ListFirstSelected(int id) const
+{
+    const ControlState* c = List(id);
+    if (!c)
+        return -1;
+    for (size_t i = 0; i < c->selected.size(); ++i)
+        if (c->selected[i])
+            return int(i);
+    return -1;
+}
+
+void CDialog::ListSetSortArrow(int id, int column, bool ascending)
+{
+    if (ControlState* c = List(id))
+    {
+        c->sortColumn = column;
+        c->sortAscending = ascending;
+        ++m_revision;
+    }
+}
+
+bool CDialog::SelectRow(int id, int row, bool extend)
+{
+    ControlState* c = List(id);
+    if (!m_running || m_ended || !c || !c->enabled || !c->visible || row < -1 || row >= int(c->rows.size()))
+        return false;
+    std::vector<bool> selected = c->selected;
+    if (!extend)
+        selected.assign(selected.size(), false);
+    if (row >= 0)
+        selected[size_t(row)] = true;
+    return SetSelectedRows(id, selected);
+}
+
+bool CDialog::SetSelectedRows(int id, const std::vector<bool>& selected)
+{
+    ControlState* c = List(id);
+    if (!m_running || m_ended || !c || selected.size() != c->rows.size())
+        return false;
+    if (c->selected == selected)
+        return true;
+    c->selected = selected;
+    ++m_revision;
+    Changed(id);
+    return true;
+}
+
+bool CDialog::DoubleClick(int id, int row)
+{
+    ControlState* c = List(id);
+    if (!m_running || m_ended || !c || !c->enabled || !c->visible || row < -1 || row >= int(c->rows.size()))
+        return false;
+    // The first click of the two selects the row under the pointer.
+    if (row >= 0 && !c->selected[size_t(row)])
+        SelectRow(id, row);
+    auto it = m_doubleClickHandlers.find(id);
+    if (it != m_doubleClickHandlers.end())
+    {
+        std::function<void(int)> handler = it->second;
+        handler(row);
+        ++m_revision;
+    }
+    return true;
+}
+
+bool CDialog::ClickHeader(int id, int column)
+{
+    ControlState* c = List(id);
+    if (!m_running || m_ended || !c || !c->enabled || !c->visible || column < 0 ||
+        size_t(column) >= c->columns.size())
+        return false;
+    auto it = m_headerHandlers.find(id);
+    if (it != m_headerHandlers.end())
+    {
+        std::function<void(int)> handler = it->second;
+        handler(column);
+        ++m_revision;
+    }
+    return true;
+}
+
+bool CDialog::ResizeColumn(int id, int column, int width)
+{
+    if (!m_running || m_ended)
+        return false;
+    return ListSetColumnWidth(id, column, width);
 }
 
 void ScriptedDialogs::Expect(int dialogId, Script script) { m_queue.emplace_back(dialogId, std::move(script)); }

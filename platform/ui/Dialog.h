@@ -13,6 +13,13 @@
 namespace ui
 {
 
+// One column of a report-style list.
+struct ListColumn
+{
+    std::string title;
+    int width = 0;
+};
+
 // What a control shows while its dialog runs; the backend mirrors it on screen.
 struct ControlState
 {
@@ -29,6 +36,14 @@ struct ControlState
     // A static drawn as a link (dark blue text, hand cursor, underlined while the pointer is on it).
     bool link = false;
     bool underlined = false;
+    // The button Enter presses.
+    bool isDefault = false;
+    // Report-style lists: headings, row texts, which rows are selected and the heading's sort arrow.
+    std::vector<ListColumn> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<bool> selected;
+    int sortColumn = -1;
+    bool sortAscending = true;
 };
 
 class CDialog;
@@ -112,6 +127,26 @@ public:
     int GetSpinPos(int id) const;
     void SetLimitText(int id, size_t maxChars);
     void GotoDlgCtrl(int id) { m_focus = id; }
+    // Makes this button the one Enter presses; the others lose it.
+    void SetDefID(int id);
+    int GetDefID() const;
+
+    // Report-style lists. Rows hold one text per column; a row index outside the list changes nothing.
+    int ListInsertColumn(int id, const std::string& title, int width);
+    int ListColumnCount(int id) const;
+    bool ListSetColumnTitle(int id, int column, const std::string& title);
+    int ListColumnWidth(int id, int column) const;
+    bool ListSetColumnWidth(int id, int column, int width);
+    int ListAddRow(int id, std::vector<std::string> texts);
+    bool ListDeleteRow(int id, int row);
+    void ListDeleteAllRows(int id);
+    int ListRowCount(int id) const;
+    bool ListSetItemText(int id, int row, int column, const std::string& text);
+    std::string ListItemText(int id, int row, int column) const;
+    // Puts the rows in a new order: order[i] is the old index of the row now at i; selection moves along.
+    bool ListReorder(int id, const std::vector<int>& order);
+    int ListFirstSelected(int id) const;
+    void ListSetSortArrow(int id, int column, bool ascending);
     int Focus() const { return m_focus; }
 
     // What the user does; the backends and the test scripts call these. Each returns false when the
@@ -121,6 +156,15 @@ public:
     bool Select(int id, int index);
     bool Spin(int id, int delta);
     void Hover(int id, bool inside);
+    // In a list: selects one row (row -1 leaves every row), or adds it to the selection with extend.
+    bool SelectRow(int id, int row, bool extend = false);
+    // The user's selection as a whole, as a backend reads it from the screen.
+    bool SetSelectedRows(int id, const std::vector<bool>& selected);
+    // A double click on a row (-1: on an empty part of the list).
+    bool DoubleClick(int id, int row);
+    bool ClickHeader(int id, int column);
+    // The user dragged a column's edge.
+    bool ResizeColumn(int id, int column, int width);
     // The close box or Escape.
     void Close();
 
@@ -137,6 +181,10 @@ public:
     // Handlers of a spin's step and of the pointer entering (true) or leaving (false) a control.
     void OnSpinDelta(int id, std::function<void(int delta)> handler);
     void OnHover(int id, std::function<void(bool inside)> handler);
+    // Handlers of a change the user made: an edit's text, a combo's or a list's selection.
+    void OnChange(int id, std::function<void()> handler);
+    void OnDoubleClick(int id, std::function<void(int row)> handler);
+    void OnHeaderClick(int id, std::function<void(int column)> handler);
 
 private:
     const DialogResource& m_resource;
@@ -144,6 +192,12 @@ private:
     std::map<int, std::vector<int>> m_groups;
     std::map<int, std::function<void(int)>> m_spinHandlers;
     std::map<int, std::function<void(bool)>> m_hoverHandlers;
+    std::map<int, std::function<void()>> m_changeHandlers;
+    std::map<int, std::function<void(int)>> m_doubleClickHandlers;
+    std::map<int, std::function<void(int)>> m_headerHandlers;
+    void Changed(int id);
+    ControlState* List(int id);
+    const ControlState* List(int id) const;
     bool m_running = false;
     bool m_ended = false;
     int m_result = 0;

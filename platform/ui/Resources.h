@@ -73,6 +73,8 @@ enum class ControlKind
     Spin,
     Group,
     Icon,
+    // A report-style list: columns with headings, rows of texts, more than one row may be selected.
+    List,
 };
 
 // Style bits of a control description.

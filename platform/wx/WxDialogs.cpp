@@ -10,6 +10,7 @@
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
@@ -131,9 +132,15 @@ public:
                 break;
             }
             case ui::ControlKind::Button:
+                if (s->isDefault && GetDefaultItem() != w)
+                    static_cast<wxButton*>(w)->SetDefault();
+                [[fallthrough]];
             case ui::ControlKind::Group:
                 if (w->GetLabel().utf8_string() != s->text)
                     w->SetLabel(Wx(s->text));
+                break;
+            case ui::ControlKind::List:
+                PushList(id, static_cast<wxListCtrl*>(w), *s);
                 break;
             default:
                 break;
@@ -160,6 +167,74 @@ public:
     }
 
 private:
+    // Columns, rows, selection and sort arrow of a report list; rebuilt only where they changed.
+    void PushList(int id, wxListCtrl* list, const ui::ControlState& s)
+    {
+        ListCache& cache = m_lists[id];
+
+        if (int(s.columns.size()) != list->GetColumnCount())
+        {
+            list->ClearAll();
+            cache = ListCache{};
+            for (size_t c = 0; c < s.columns.size(); ++c)
+                list->InsertColumn(long(c), Wx(s.columns[c].title), wxLIST_FORMAT_LEFT, s.columns[c].width);
+            cache.titles.clear();
+            for (const ui::ListColumn& c : s.columns)
+                cache.titles.push_back(c.title), cache.widths.push_back(c.width);
+        }
+        for (size_t c = 0; c < s.columns.size(); ++c)
+        {
+            if (cache.titles[c] != s.columns[c].title)
+            {
+                wxListItem item;
+                item.SetMask(wxLIST_MASK_TEXT);
+                item.SetText(Wx(s.columns[c].title));
+                list->SetColumn(int(c), item);
+                cache.titles[c] = s.columns[c].title;
+            }
+            if (cache.widths[c] != s.columns[c].width)
+            {
+                list->SetColumnWidth(int(c), s.columns[c].width);
+                cache.widths[c] = s.columns[c].width;
+            }
+        }
+        if (cache.rows != s.rows)
+        {
+            list->DeleteAllItems();
+            for (size_t r = 0; r < s.rows.size(); ++r)
+            {
+                long row = list->InsertItem(long(r), s.rows[r].empty() ? wxString() : Wx(s.rows[r][0]));
+                for (size_t c = 1; c < s.rows[r].size(); ++c)
+                    list->SetItem(row, int(c), Wx(s.rows[r][c]));
+            }
+            cache.rows = s.rows;
+
+        }
+        for (size_t r = 0; r < s.selected.size() && long(r) < list->GetItemCount(); ++r)
+        {
+            bool on = list->GetItemState(long(r), wxLIST_STATE_SELECTED) != 0;
+            if (on != s.selected[r])
+                list->SetItemState(long(r), s.selected[r] ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        }
+        if (cache.sortColumn != s.sortColumn || cache.sortAscending != s.sortAscending)
+        {
+            if (s.sortColumn >= 0 && s.sortColumn < list->GetColumnCount())
+                list->ShowSortIndicator(s.sortColumn, s.sortAscending);
+            else
+                list->RemoveSortIndicator();
+            cache.sortColumn = s.sortColumn;
+            cache.sortAscending = s.sortAscending;
+        }
+    }
+
+    static std::vector<bool> Selection(wxListCtrl* list)
+    {
+        std::vector<bool> selected(size_t(list->GetItemCount()), false);
+        for (long r = 0; r < list->GetItemCount(); ++r)
+            selected[size_t(r)] = list->GetItemState(r, wxLIST_STATE_SELECTED) != 0;
+        return selected;
+    }
+
     void Build(const ui::ControlResource& c)
     {
         wxPoint pos = ConvertDialogToPixels(wxPoint(c.x, c.y));
@@ -249,13 +324,59 @@ private:
         case ui::ControlKind::Icon:
             w = new HeartIcon(this, pos, size);
             break;
+        case ui::ControlKind::List:
+        {
+            auto* l = new wxListCtrl(this, wxID_ANY, pos, size, wxLC_REPORT | wxBORDER_SUNKEN);
+            auto selection = [this, id, l](wxListEvent&) {
+                Act([this, id, l] { m_dlg.SetSelectedRows(id, Selection(l)); });
+            };
+            l->Bind(wxEVT_LIST_ITEM_SELECTED, selection);
+            l->Bind(wxEVT_LIST_ITEM_DESELECTED, selection);
+            l->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this, id](wxListEvent& ev) {
+                long row = ev.GetIndex();
+                Act([this, id, row] { m_dlg.DoubleClick(id, int(row)); });
+            });
+            // A double click beside the rows reaches the dialog too.
+            l->Bind(wxEVT_LEFT_DCLICK, [this, id, l](wxMouseEvent& ev) {
+                int flags = 0;
+                if (l->HitTest(ev.GetPosition(), flags) == wxNOT_FOUND)
+                    Act([this, id] { m_dlg.DoubleClick(id, -1); });
+                ev.Skip();
+            });
+            l->Bind(wxEVT_LIST_COL_CLICK, [this, id](wxListEvent& ev) {
+                int column = ev.GetColumn();
+                Act([this, id, column] { m_dlg.ClickHeader(id, column); });
+            });
+            l->Bind(wxEVT_LIST_COL_END_DRAG, [this, id, l](wxListEvent& ev) {
+                int column = ev.GetColumn();
+                // The new width is in place once the drag has ended.
+                CallAfter([this, id, l, column] {
+                    int width = l->GetColumnWidth(column);
+                    m_lists[id].widths.resize(size_t(l->GetColumnCount()));
+                    m_lists[id].widths[size_t(column)] = width;
+                    Act([this, id, column, width] { m_dlg.ResizeColumn(id, column, width); });
+                });
+            });
+            w = l;
+            break;
+        }
         }
         if (w)
             m_windows[id] = w;
     }
 
+    struct ListCache
+    {
+        std::vector<std::string> titles;
+        std::vector<int> widths;
+        std::vector<std::vector<std::string>> rows;
+        int sortColumn = -1;
+        bool sortAscending = true;
+    };
+
     ui::CDialog& m_dlg;
     std::map<int, wxWindow*> m_windows;
+    std::map<int, ListCache> m_lists;
     bool m_pushing = false;
     int m_focus = -1;
 };
@@ -270,6 +391,39 @@ bool WxDialogBackend::ClickCurrent(int controlId)
         return false;
     bool done = false;
     g_currentWindow->Act([&] { done = g_current->Click(controlId); });
+    return done;
+}
+
+bool WxDialogBackend::SelectCurrent(int controlId, int index)
+{
+    if (!g_current || !g_currentWindow)
+        return false;
+    bool done = false;
+    g_currentWindow->Act([&] {
+        const ui::ControlState* c = g_current->Control(controlId);
+        if (c && c->res->kind == ui::ControlKind::List)
+            done = g_current->SelectRow(controlId, index);
+        else
+            done = g_current->Select(controlId, index);
+    });
+    return done;
+}
+
+bool WxDialogBackend::ClickHeaderCurrent(int controlId, int column)
+{
+    if (!g_current || !g_currentWindow)
+        return false;
+    bool done = false;
+    g_currentWindow->Act([&] { done = g_current->ClickHeader(controlId, column); });
+    return done;
+}
+
+bool WxDialogBackend::TypeCurrent(int controlId, const std::string& text)
+{
+    if (!g_current || !g_currentWindow)
+        return false;
+    bool done = false;
+    g_currentWindow->Act([&] { done = g_current->Type(controlId, text); });
     return done;
 }
 

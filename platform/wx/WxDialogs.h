@@ -20,6 +20,12 @@ public:
     static ui::CDialog* Current();
     // Clicks a control of the dialog on screen as the user would; false when there is none.
     static bool ClickCurrent(int controlId);
+    // Selects a row of a list (or an entry of a combo) of the dialog on screen as the user would.
+    static bool SelectCurrent(int controlId, int index);
+    // Clicks a column heading of a list of the dialog on screen.
+    static bool ClickHeaderCurrent(int controlId, int column);
+    // Types a text into an edit of the dialog on screen, replacing what it held.
+    static bool TypeCurrent(int controlId, const std::string& text);
 };
 
 } // namespace uiwx

@@ -10,9 +10,59 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace uiwx
 {
+
+namespace
+{
+
+// One colour channel of a true-colour pixel, scaled to eight bits.
+unsigned char Channel(unsigned long pixel, unsigned long mask)
+{
+    if (!mask)
+        return 0;
+    int shift = __builtin_ctzl(mask);
+    unsigned long max = mask >> shift;
+    return (unsigned char)(((pixel & mask) >> shift) * 255 / max);
+}
+
+// The screen as the X server holds it now. The toolkit's screen device context hands back its first
+// picture again on later calls under a bare X server, so the probe reads the root window itself.
+void SaveScreen(const std::string& file)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* x = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                          ZPixmap);
+    if (x)
+    {
+        wxImage image(attributes.width, attributes.height);
+        unsigned char* rgb = image.GetData();
+        for (int y = 0; y < attributes.height; ++y)
+            for (int px = 0; px < attributes.width; ++px)
+            {
+                unsigned long p = XGetPixel(x, px, y);
+                size_t at = (size_t(y) * size_t(attributes.width) + size_t(px)) * 3;
+                rgb[at] = Channel(p, x->red_mask);
+                rgb[at + 1] = Channel(p, x->green_mask);
+                rgb[at + 2] = Channel(p, x->blue_mask);
+            }
+        XDestroyImage(x);
+        image.SaveFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
+    }
+    XCloseDisplay(display);
+}
+
+} // namespace
 
 bool WxProbe::Start()
 {
@@ -51,16 +101,7 @@ void WxProbe::Run(const std::string& step)
     if (verb == "dump")
         std::ofstream(arg) << m_host.Describe();
     else if (verb == "screenshot")
-    {
-        wxScreenDC screen;
-        wxSize size = screen.GetSize();
-        wxBitmap shot(size);
-        {
-            wxMemoryDC mem(shot);
-            mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-        }
-        shot.SaveFile(wxString::FromUTF8(arg), wxBITMAP_TYPE_PNG);
-    }
+        SaveScreen(arg);
     else if (verb == "command" && m_host.Window())
     {
         wxCommandEvent ev(wxEVT_MENU, m_host.WxId(unsigned(std::strtoul(arg.c_str(), nullptr, 10))));
@@ -79,6 +120,29 @@ void WxProbe::Run(const std::string& step)
         WxFileDialogBackend::AcceptCurrent(arg);
     else if (verb == "click")
         WxDialogBackend::ClickCurrent(std::atoi(arg.c_str()));
+    else if (verb == "select")
+    {
+        std::istringstream args(arg);
+        int control = 0, index = -1;
+        args >> control >> index;
+        WxDialogBackend::SelectCurrent(control, index);
+    }
+    else if (verb == "header")
+    {
+        std::istringstream args(arg);
+        int control = 0, column = -1;
+        args >> control >> column;
+        WxDialogBackend::ClickHeaderCurrent(control, column);
+    }
+    else if (verb == "type")
+    {
+        std::istringstream args(arg);
+        int control = 0;
+        args >> control;
+        std::string text;
+        std::getline(args >> std::ws, text);
+        WxDialogBackend::TypeCurrent(control, text);
+    }
     else if (verb == "dialog")
     {
         std::ofstream out(arg);
@@ -87,7 +151,18 @@ void WxProbe::Run(const std::string& step)
             out << "dialog " << d->Resource().id << " \"" << d->Resource().caption << "\"\n";
             for (const ui::ControlResource& c : d->Resource().controls)
                 if (const ui::ControlState* s = d->Control(c.id))
+                {
                     out << "control " << c.id << " \"" << s->text << "\" link=" << s->link << "\n";
+                    for (const std::string& item : s->items)
+                        out << "  item \"" << item << "\"\n";
+                    for (const std::vector<std::string>& row : s->rows)
+                    {
+                        out << "  row";
+                        for (const std::string& t : row)
+                            out << " \"" << t << "\"";
+                        out << "\n";
+                    }
+                }
         }
         else
             out << "no dialog\n";

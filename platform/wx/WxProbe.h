@@ -12,7 +12,9 @@ namespace uiwx
 
 // Steps, one a line: "dump <file>" (menu bar, toolbar and children as text), "screenshot <file>" (PNG of
 // the screen), "command <id>" (as if the menu item were chosen), "click <control id>" (in the dialog on
-// screen), "dialog <file>" (the dialog on screen as text), "show <file>" (the active view shows a stored
+// screen), "select <control id> <index>" (a list row or combo entry of the dialog on screen), "header <control id>
+// <column>" (a list's column heading), "type <control id> <text>" (into an edit), "dialog <file>"
+// (the dialog on screen as text, with combo entries and list rows), "show <file>" (the active view shows a stored
 // recording), "viewshot <file>" (PNG of the active view rendered off screen), "choosefile <path>" (the
 // file chooser on screen takes the path and closes with OK), "wait".
 class WxProbe : public wxEvtHandler

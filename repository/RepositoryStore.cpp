@@ -1,0 +1,253 @@
+// Statements of the repository dialogs over tables Patient, Ecg, Worklist and RQFindList.
+#include "repository/RepositoryStore.h"
+
+#include "platform/Dao.h"
+
+#include <cstdio>
+
+using mv::dao::Database;
+using mv::dao::Recordset;
+
+namespace repository
+{
+
+namespace
+{
+
+size_t CountChars(const std::string& text)
+{
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+std::vector<RecordingRow> Recordings(Recordset rs)
+{
+    std::vector<RecordingRow> rows;
+    for (; !rs.IsEOF(); rs.MoveNext())
+    {
+        RecordingRow r;
+        r.patientId = int(rs.GetInt("patient_ID"));
+        r.ecgId = int(rs.GetInt("ecg_ID"));
+        r.pname = rs.GetString("pname");
+        r.dcmpid = rs.GetString("dcmpid");
+        r.date = mv::DateTime::Parse(rs.GetString("ecg_date"));
+        r.size = rs.GetInt("ecg_size");
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<QueryRow> QueryRows(Recordset rs, bool pacs)
+{
+    std::vector<QueryRow> rows;
+    for (; !rs.IsEOF(); rs.MoveNext())
+    {
+        QueryRow r;
+        r.dcmpid = rs.GetString("dcmpid");
+        r.ascno = rs.GetString("ascno");
+        r.pname = rs.GetString("pname");
+        r.ofirstname = rs.GetString("ofirstname");
+        r.oremark = rs.GetString("oremark");
+        if (pacs)
+            r.studyInstanceUid = rs.GetString("StudyInstanceUID");
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// The join of both recording lists; Patient's and Ecg's patient_ID are the same value.
+constexpr const char* kRecordingColumns =
+    "SELECT Patient.patient_ID AS patient_ID, Ecg.ecg_ID AS ecg_ID, Patient.pname AS pname, "
+    "Patient.dcmpid AS dcmpid, Ecg.ecg_date AS ecg_date, Ecg.ecg_size AS ecg_size FROM Patient, Ecg "
+    "WHERE Patient.Patient_ID = Ecg.Patient_ID";
+
+} // namespace
+
+void CheckLength(const std::string& field, const std::string& text, int width)
+{
+    if (CountChars(text) > size_t(width))
+        throw FieldTooLong("The " + field + " is too long (at most " + std::to_string(width) +
+                           " characters). Nothing was saved.");
+}
+
+std::vector<PatientRow> ListPatients(const std::filesystem::path& db)
+{
+    Database d = Database::Open(db);
+    Recordset rs = d.Query("SELECT * FROM Patient ORDER BY pname, olastname");
+    std::vector<PatientRow> rows;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.push_back({int(rs.GetInt("patient_ID")), rs.GetString("pname"), rs.GetString("olastname"),
+                        rs.GetString("ofirstname"), rs.GetString("dcmpid")});
+    return rows;
+}
+
+int AddPatient(const std::filesystem::path& db, const std::string& pname, const std::string& dcmpid,
+               const std::string& olastname, const std::string& ofirstname)
+{
+    CheckLength("patient name", pname);
+    CheckLength("Patient Id", dcmpid);
+    CheckLength("owner's last name", olastname);
+    CheckLength("owner's first name", ofirstname);
+    Database d = Database::Open(db);
+    return int(
+        d.Insert("INSERT INTO Patient (pname, olastname, ofirstname, ascno, dcmpid) VALUES (?, ?, ?, ?, ?)",
+                 {pname, olastname, ofirstname, std::string(), dcmpid}));
+}
+
+void UpdatePatient(const std::filesystem::path& db, int patientId, const std::string& olastname,
+                   const std::string& ofirstname, const std::string& dcmpid)
+{
+    CheckLength("owner's last name", olastname);
+    CheckLength("owner's first name", ofirstname);
+    CheckLength("Patient Id", dcmpid);
+    Database d = Database::Open(db);
+    d.Execute("UPDATE Patient SET olastname = ?, ofirstname = ?, dcmpid = ? WHERE patient_ID = ?",
+              {olastname, ofirstname, dcmpid, int64_t(patientId)});
+}
+
+bool PatientHasRecordings(const std::filesystem::path& db, int patientId)
+{
+    Database d = Database::Open(db);
+    return !d.Query("SELECT ecg_ID FROM Ecg WHERE patient_ID = ? LIMIT 1", {int64_t(patientId)}).IsEOF();
+}
+
+void DeletePatient(const std::filesystem::path& db, int patientId)
+{
+    Database d = Database::Open(db);
+    d.Execute("DELETE FROM Patient WHERE patient_ID = ?", {int64_t(patientId)});
+}
+
+std::vector<int> FindPatientsByDicomId(const std::filesystem::path& db, const std::string& dcmpid)
+{
+    std::vector<int> ids;
+    if (dcmpid.empty())
+        return ids;
+    Database d = Database::Open(db);
+    // DICOM patient ids are case-sensitive, unlike the column's other uses.
+    Recordset rs = d.Query(
+        "SELECT patient_ID FROM Patient WHERE dcmpid = ? COLLATE BINARY ORDER BY patient_ID", {dcmpid});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        ids.push_back(int(rs.GetInt("patient_ID")));
+    return ids;
+}
+
+std::vector<RecordingRow> ListPatientRecordings(const std::filesystem::path& db, int patientId)
+{
+    Database d = Database::Open(db);
+    return Recordings(
+        d.Query(std::string(kRecordingColumns) + " AND Patient.patient_ID = ? ORDER BY ecg_date DESC",
+                {int64_t(patientId)}));
+}
+
+std::vector<RecordingRow> ListAllRecordings(const std::filesystem::path& db, const std::string& idFilter)
+{
+    Database d = Database::Open(db);
+    if (idFilter.empty())
+        return Recordings(d.Query(std::string(kRecordingColumns) + " ORDER BY dcmpid ASC, ecg_date DESC"));
+    // LIKE ignores case for ASCII letters whatever the collation; the prefix compare keeps it.
+    return Recordings(d.Query(std::string(kRecordingColumns) +
+                                  " AND Patient.dcmpid LIKE ? ESCAPE '\\' AND "
+                                  "substr(Patient.dcmpid, 1, length(?)) = ? COLLATE BINARY "
+                                  "ORDER BY dcmpid ASC, ecg_date DESC",
+                              {LikePrefixPattern(idFilter), idFilter, idFilter}));
+}
+
+std::vector<QueryRow> ListWorklist(const std::filesystem::path& db)
+{
+    Database d = Database::Open(db);
+    return QueryRows(d.Query("SELECT * FROM Worklist ORDER BY pname ASC"), false);
+}
+
+std::vector<QueryRow> ListPacsList(const std::filesystem::path& db)
+{
+    Database d = Database::Open(db);
+    return QueryRows(d.Query("SELECT * FROM RQFindList ORDER BY pname ASC"), true);
+}
+
+void ClearWorklist(const std::filesystem::path& db)
+{
+    Database::Open(db).Execute("DELETE FROM Worklist");
+}
+
+void ClearPacsList(const std::filesystem::path& db)
+{
+    Database::Open(db).Execute("DELETE FROM RQFindList");
+}
+
+std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int ecgId)
+{
+    Database d = Database::Open(db);
+    Recordset rs = d.Query("SELECT * FROM Ecg where ecg_ID = ?", {int64_t(ecgId)});
+    if (rs.IsEOF())
+        return std::nullopt;
+    EcgRow row;
+    if (auto date = mv::DateTime::Parse(rs.GetString("ecg_date")))
+        row.date = *date;
+    row.size = rs.GetInt("ecg_size");
+    return row;
+}
+
+bool DeleteEcgRow(const std::filesystem::path& db, int ecgId)
+{
+    Database d = Database::Open(db);
+    d.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {int64_t(ecgId)});
+    return d.Changes() > 0;
+}
+
+std::string LikePrefixPattern(const std::string& prefix)
+{
+    std::string out;
+    for (char c : prefix)
+    {
+        if (c == '%' || c == '_' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "%";
+}
+
+std::string RecordingDateText(const mv::DateTime& date, bool german)
+{
+    // The view's header names the months the same way.
+    static const char* const kEnglish[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const kGerman[12] = {"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun",
+                                            "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+    const char* const* months = german ? kGerman : kEnglish;
+    const char* month = date.month >= 1 && date.month <= 12 ? months[date.month - 1] : "???";
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %02d, %04d - %02d:%02d:%02d", month, date.day, date.year, date.hour,
+                  date.minute, date.second);
+    return text;
+}
+
+std::string SizeText(int64_t bytes)
+{
+    char text[64];
+    if (bytes < 1)
+        return "no data";
+    if (bytes < 1000000)
+        std::snprintf(text, sizeof text, "%0.1f KB", double(bytes) / 1000.0);
+    else
+        std::snprintf(text, sizeof text, "%0.1f MB", double(bytes) / 1000000.0);
+    return text;
+}
+
+PersonName SplitPersonName(const std::string& pname)
+{
+    PersonName n;
+    size_t caret = pname.find('^');
+    if (caret == std::string::npos)
+    {
+        n.patient = pname;
+        return n;
+    }
+    n.owner = pname.substr(0, caret);
+    n.patient = caret + 1 < pname.size() ? pname.substr(caret + 1) : pname;
+    return n;
+}
+
+} // namespace repository

@@ -1,0 +1,114 @@
+// The rows the repository dialogs list and change: patients, recordings, the worklist and the PACS list.
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace repository
+{
+
+// Every function opens the database file given, runs its statements and closes it again. Database
+// failures arrive as mv::dao::DbException; texts from users enter statements only as parameters.
+
+// A text longer than its column: nothing was written. The message names the field.
+class FieldTooLong : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PatientRow
+{
+    int id = 0;
+    std::string pname;
+    std::string olastname;
+    std::string ofirstname;
+    std::string dcmpid;
+};
+
+struct RecordingRow
+{
+    int patientId = 0;
+    int ecgId = 0;
+    std::string pname;
+    std::string dcmpid;
+    std::optional<mv::DateTime> date;
+    int64_t size = 0;
+};
+
+// A row of table Worklist or RQFindList.
+struct QueryRow
+{
+    std::string dcmpid;
+    std::string ascno;
+    std::string pname;
+    std::string ofirstname;
+    std::string oremark;
+    std::string studyInstanceUid;
+};
+
+struct EcgRow
+{
+    mv::DateTime date;
+    int64_t size = -1;
+};
+
+constexpr int kNameWidth = 100;
+
+// All patients, ordered by name, then owner's last name.
+std::vector<PatientRow> ListPatients(const std::filesystem::path& db);
+// Adds a patient with these texts (the name as given: callers clean it) and an empty accession
+// number; returns its number.
+int AddPatient(const std::filesystem::path& db, const std::string& pname, const std::string& dcmpid,
+               const std::string& olastname, const std::string& ofirstname);
+// Changes the owner's names and the patient id; the patient's name stays.
+void UpdatePatient(const std::filesystem::path& db, int patientId, const std::string& olastname,
+                   const std::string& ofirstname, const std::string& dcmpid);
+bool PatientHasRecordings(const std::filesystem::path& db, int patientId);
+void DeletePatient(const std::filesystem::path& db, int patientId);
+// The patients whose DICOM patient id is exactly this one (case counts). An empty id is no id and
+// matches nobody.
+std::vector<int> FindPatientsByDicomId(const std::filesystem::path& db, const std::string& dcmpid);
+
+// The recordings of one patient, newest first.
+std::vector<RecordingRow> ListPatientRecordings(const std::filesystem::path& db, int patientId);
+// The recordings of every patient whose DICOM patient id begins with the filter (all for an empty
+// filter; the filter's characters all match themselves), by patient id, then newest first.
+std::vector<RecordingRow> ListAllRecordings(const std::filesystem::path& db, const std::string& idFilter);
+std::vector<QueryRow> ListWorklist(const std::filesystem::path& db);
+std::vector<QueryRow> ListPacsList(const std::filesystem::path& db);
+void ClearWorklist(const std::filesystem::path& db);
+void ClearPacsList(const std::filesystem::path& db);
+// Date and size of one recording; nullopt when there is no such row.
+std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int ecgId);
+// Removes the row of a recording; true when there was one.
+bool DeleteEcgRow(const std::filesystem::path& db, int ecgId);
+
+// The LIKE pattern that matches texts beginning with prefix, "\" being the escape character.
+std::string LikePrefixPattern(const std::string& prefix);
+
+// List texts: "Mar 05, 2015 - 14:03:22" (the month names of the program's language, English or German,
+// whatever the machine's locale), "no data", "%0.1f KB" below one million bytes, "%0.1f MB" from there
+// (decimal thousands).
+std::string RecordingDateText(const mv::DateTime& date, bool german = false);
+std::string SizeText(int64_t bytes);
+
+// A DICOM person name "owner^patient" split at its first "^". Without "^" the owner is empty and the
+// patient is the whole name; with nothing after the "^" the patient is the whole name, "^" included.
+struct PersonName
+{
+    std::string owner;
+    std::string patient;
+};
+PersonName SplitPersonName(const std::string& pname);
+
+// Throws FieldTooLong when the text has more characters than width; field names the field.
+void CheckLength(const std::string& field, const std::string& text, int width = kNameWidth);
+
+} // namespace repository
