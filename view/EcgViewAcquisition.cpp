@@ -229,7 +229,7 @@ void CEcgView::OnTimer(unsigned id)
                 }
             }
             ProcessDeviceData();
-            Invalidate(true);
+            RepaintChanged();
         }
         else
         {
@@ -258,7 +258,7 @@ void CEcgView::OnTimer(unsigned id)
         if (m_bConnected)
         {
             ProcessDeviceData();
-            Invalidate(true);
+            RepaintChanged();
         }
     }
     else if (RequestOrConnect())
