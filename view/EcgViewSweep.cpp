@@ -13,6 +13,8 @@
 namespace
 {
 
+constexpr size_t kMaxPending = 32;
+
 template <typename T> void Put(std::string& out, const T& value)
 {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -191,8 +193,10 @@ void CEcgView::RememberSweepTraces()
     }
     const Tserie& lead2 = *m_traces[kLeadII];
     const int n = std::clamp(std::min(m_nSamplesPerScreen, lead2.Capacity()), 0, kPointCapacity);
-    s.flags.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
+    // Slots not written yet hold no mark.
+    const int valid = std::clamp(lead2.m_nCount, 0, n);
+    s.flags.assign(size_t(n), 0);
+    for (int i = 0; i < valid; ++i)
         s.flags[size_t(i)] = lead2.Flag(i);
     std::tie(s.largeRate, s.largeSpeed) = LargeTexts(m_dHeartRate, m_bMonitoring, m_nSpeedValue);
 }
@@ -380,6 +384,13 @@ void CEcgView::RepaintChanged()
     }
     RememberSweepTraces();
 
+    // A window that does not paint (minimised, covered) would collect rectangles without end;
+    // past a few ticks' worth the next paint is a whole one.
+    if (s.pending.size() + changed.size() > kMaxPending)
+    {
+        Invalidate(true);
+        return;
+    }
     bool any = false;
     for (const ui::CRect& r : changed)
     {

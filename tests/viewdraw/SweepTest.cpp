@@ -228,6 +228,22 @@ TEST_P(SweepTest, TicksPaintWhatAFullPaintShows)
     Tick(25);
     ExpectSamePicture("exposed");
 
+    // Ticks the window does not paint at once: a few are painted together; after many (a
+    // minimised window) the window is painted whole.
+    auto unpainted = [&](int ticks)
+    {
+        for (int t = 0; t < ticks; ++t)
+        {
+            AddSamples(v, n, 25);
+            v.RepaintChanged();
+        }
+        return window->Paint();
+    };
+    EXPECT_LT(unpainted(3), whole / 5);
+    ExpectSamePicture("three ticks in one paint");
+    EXPECT_EQ(unpainted(40), whole);
+    ExpectSamePicture("forty ticks in one paint");
+
     // A new page layout: the paper feed changes (the traces start again), and a change made
     // without asking for a repaint (the grid switched off) is still noticed.
     v.SetPaperFeed(v.m_nFeedStep - 1);
