@@ -96,8 +96,7 @@ struct DeviceStream
         {
             std::string frame;
             int ch1 = 0;
-            auto put = [&frame](uint16_t w)
-            {
+            auto put = [&frame](uint16_t w) {
                 for (uint8_t b : {uint8_t(w >> 8), uint8_t(w & 0xFF)})
                 {
                     if (b == 0xC0)
@@ -215,18 +214,9 @@ void Tick(benchmark::State& state, bool record, bool data = true)
 }
 
 // A tick that finds no data: the link's poll alone, to set the others against.
-void BM_IdleTick(benchmark::State& state)
-{
-    Tick(state, false, false);
-}
-void BM_MonitorTick(benchmark::State& state)
-{
-    Tick(state, false);
-}
-void BM_RecordTick(benchmark::State& state)
-{
-    Tick(state, true);
-}
+void BM_IdleTick(benchmark::State& state) { Tick(state, false, false); }
+void BM_MonitorTick(benchmark::State& state) { Tick(state, false); }
+void BM_RecordTick(benchmark::State& state) { Tick(state, true); }
 
 // The window of the view at 1920 x 1080: keeps its pixels, and each paint copies what was invalidated.
 class BenchWindow
@@ -316,14 +306,8 @@ void MonitorSecond(benchmark::State& state, bool full)
         state.counters["full_repaint_ratio"] = g_fullRepaintPercent / percent;
 }
 
-void BM_MonitorSecondFullRepaint(benchmark::State& state)
-{
-    MonitorSecond(state, true);
-}
-void BM_MonitorSecond(benchmark::State& state)
-{
-    MonitorSecond(state, false);
-}
+void BM_MonitorSecondFullRepaint(benchmark::State& state) { MonitorSecond(state, true); }
+void BM_MonitorSecond(benchmark::State& state) { MonitorSecond(state, false); }
 
 long ResidentKiB()
 {
