@@ -32,6 +32,7 @@ void Tserie::Reset(int size, int height)
     m_nCount = 0;
     m_nSize = size;
     m_nHeight = height;
+    ++m_nResets;
 }
 
 void Tserie::Add(double value, int8_t flag, bool overview)
@@ -45,6 +46,7 @@ void Tserie::Add(double value, int8_t flag, bool overview)
         m_nHead = 0;
     m_values[static_cast<size_t>(m_nHead)] = static_cast<float>(value);
     m_flags[static_cast<size_t>(m_nHead)] = flag;
+    ++m_nAdds;
     if (++m_nHead >= c)
         m_nHead = 0;
     if (m_nTail == m_nHead)

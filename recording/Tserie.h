@@ -25,6 +25,9 @@ public:
     int LastIndex() const { return m_nHead == 0 ? m_nSize - 1 : m_nHead - 1; }
 
     int Capacity() const { return m_nCapacity; }
+    // Samples added and resets since construction; a painter that kept them knows which slots changed.
+    uint64_t AddCount() const { return m_nAdds; }
+    uint64_t ResetCount() const { return m_nResets; }
     float Value(int slot) const { return m_values[static_cast<size_t>(slot)]; }
     // The mark the view gave the sample; signed, so marker values below zero survive.
     int8_t Flag(int slot) const { return m_flags[static_cast<size_t>(slot)]; }
@@ -42,6 +45,8 @@ public:
 
 private:
     int m_nCapacity = 0;
+    uint64_t m_nAdds = 0;
+    uint64_t m_nResets = 0;
     std::unique_ptr<float[]> m_values;
     std::unique_ptr<int8_t[]> m_flags;
 };

@@ -211,6 +211,7 @@ CEcgView::~CEcgView()
 void CEcgView::Invalidate(bool)
 {
     ++m_nInvalidates;
+    m_sweep.repaintAll = true;
     InvalidateWindow();
 }
 

@@ -19,6 +19,7 @@
 #include "recording/ResultFile.h"
 #include "recording/SerialDeviceLink.h"
 #include "recording/Tserie.h"
+#include "view/ViewSweep.h"
 
 #include <array>
 #include <chrono>
@@ -583,6 +584,22 @@ public:
     int m_nHrViewPage = 0;
     int m_nSavedPageOffset = 0;
 
+    // ---- Repaint of what a monitoring tick changed (EcgViewSweep.cpp) ----
+    // The parts of one paint; a tick draws some of them under a clip.
+    enum PaintPart : unsigned
+    {
+        kPartTraces = 1,
+        kPartHeader = 2,
+        kPartStrip = 4,
+        kPartFrame = 8, // lead column, scroll bars
+        kPartAll = 15,
+    };
+    void DrawParts(ui::CDC* dc, unsigned parts);
+    // After a tick's decoding: brings the window's picture up to date where the tick changed it and
+    // asks the window to repaint those rectangles only; a full repaint when the layout changed.
+    void RepaintChanged();
+    ViewSweep m_sweep;
+
 protected:
     int m_nInvalidates = 0;
 
@@ -609,4 +626,10 @@ private:
     void SendDeviceByte(uint8_t byte);
     bool RequestOrConnect();
     void ReportMissingAccessValue();
+    std::string SweepLayout() const;
+    void RememberSweep(ui::COLORREF background);
+    void RememberSweepTraces();
+    bool CopyChangedToWindow(ui::CDC* target);
+    void SweepTraceRects(std::vector<ui::CRect>& rects, bool& wholeArea);
+    void RepaintPicturePart(const ui::CRect& rect, unsigned parts);
 };

@@ -249,7 +249,7 @@ void CEcgView::OnTimer(unsigned id)
                 }
             }
             ProcessDeviceData();
-            Invalidate(true);
+            RepaintChanged();
         }
         else
         {
@@ -278,7 +278,7 @@ void CEcgView::OnTimer(unsigned id)
         if (m_bConnected)
         {
             ProcessDeviceData();
-            Invalidate(true);
+            RepaintChanged();
         }
     }
     else if (RequestOrConnect())

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 using ui::CDC;
 using ui::COLORREF;
@@ -159,10 +160,9 @@ void CEcgView::DrawOutlineRect(CDC* dc, int left, int top, int right, int bottom
 void CEcgView::OnDraw(CDC* target)
 {
     const bool printing = target->IsPrinting();
-    const CEcgAppState* app = GetAppState();
-    const bool multi = app && app->m_bMultiView;
-    const int sx = printing ? m_nPrintScaleX : 1;
-    const int sy = printing ? m_nPrintScaleY : 1;
+    // A window paint of only what the monitoring ticks changed: the kept picture has it already.
+    if (CopyChangedToWindow(target))
+        return;
 
     // 1. The client rectangle is the target's area.
     ui::CRect clip = target->GetClipBox();
@@ -172,10 +172,26 @@ void CEcgView::OnDraw(CDC* target)
     if (m_statusOrder.empty())
         InitStatusFields();
 
-    // 2. The picture is composed off screen.
-    VCMemDC memDC(target);
-    CDC* dc = &memDC;
+    // 2. The picture is composed off screen; a window's picture stays with the view for the ticks.
+    const bool window = !printing && !target->UpdateRects().empty();
+    std::optional<VCMemDC> memDC;
+    if (window)
+        memDC.emplace(target, m_sweep.picture);
+    else
+        memDC.emplace(target);
     MeasureStatusFields(target);
+    DrawParts(&*memDC, kPartAll);
+    if (window)
+        RememberSweep(target->GetBkColor());
+}
+
+void CEcgView::DrawParts(CDC* dc, unsigned parts)
+{
+    const bool printing = dc->IsPrinting();
+    const CEcgAppState* app = GetAppState();
+    const bool multi = app && app->m_bMultiView;
+    const int sx = printing ? m_nPrintScaleX : 1;
+    const int sy = printing ? m_nPrintScaleY : 1;
 
     // 3. Colours of the scheme; every trace is drawn in the trace colour.
     for (int role = 0; role < kColourRoles; ++role)
@@ -207,20 +223,22 @@ void CEcgView::OnDraw(CDC* target)
         m_rcColumn = {client.left, client.top + header, client.left + column, client.bottom - 46};
         m_rcTraces = {client.left + column + 1, client.top + header + 1, client.right - 18, client.bottom - 47};
     }
-    dc->FillSolidRect(Rc(m_rcTraces), Colour(kClrTraceArea));
+    if (parts & kPartTraces)
+        dc->FillSolidRect(Rc(m_rcTraces), Colour(kClrTraceArea));
 
     // 8 (fonts first, as every part below writes). Heights scale with the printer.
     dc->SelectFont({m_normalFontHeight * sy, false});
 
     // 6. Content of the trace area.
-    if (m_bOverview)
+    const bool content = (parts & kPartTraces) != 0;
+    if (content && m_bOverview)
     {
         DrawGrid(dc);
         static const int leadTrace[6] = {kLeadI, kLeadII, kLeadIII, kAvl, kAvr, kAvf};
         int lead = m_nOverviewLead >= 0 && m_nOverviewLead < 6 ? m_nOverviewLead : 1;
         DrawOverview(dc, leadTrace[lead]);
     }
-    else if (m_bHeartRateView)
+    else if (content && m_bHeartRateView)
     {
         DrawGrid(dc);
         DrawHeartRateCurve(dc, kHeartRate);
@@ -231,7 +249,7 @@ void CEcgView::OnDraw(CDC* target)
             DrawGpsCurve(dc, kGps);
         }
     }
-    else
+    else if (content && !m_bOverview && !m_bHeartRateView)
     {
         DrawGrid(dc);
         for (int row = 0; row < m_nTraceCount; ++row)
@@ -243,9 +261,12 @@ void CEcgView::OnDraw(CDC* target)
     // 7. Header, column and strip on the header background, with their separators.
     const COLORREF headerBg = Colour(kClrHeader);
     dc->SetBkColor(headerBg);
-    dc->FillSolidRect(Rc(m_rcColumn), headerBg);
-    dc->FillSolidRect(Rc(m_rcHeader), headerBg);
-    dc->FillSolidRect(Rc(m_rcStrip), headerBg);
+    if (parts & kPartFrame)
+        dc->FillSolidRect(Rc(m_rcColumn), headerBg);
+    if (parts & kPartHeader)
+        dc->FillSolidRect(Rc(m_rcHeader), headerBg);
+    if (parts & kPartStrip)
+        dc->FillSolidRect(Rc(m_rcStrip), headerBg);
     dc->SelectPen({ui::PS_SOLID, 1, Colour(kClrSeparator)});
     Line(dc, client.left, m_rcHeader.bottom, client.right, m_rcHeader.bottom);
     Line(dc, m_rcColumn.right, m_rcColumn.top, m_rcColumn.right, m_rcColumn.bottom);
@@ -256,6 +277,9 @@ void CEcgView::OnDraw(CDC* target)
     {
         m_rcHScroll = {client.left, client.bottom - 45, client.right, client.bottom - 28};
         m_rcVScroll = {client.right - 16, client.top + 61, client.right, client.bottom - 46};
+    }
+    if (!printing && (parts & kPartFrame))
+    {
         dc->FillSolidRect({client.left, client.bottom - 46, client.right, client.bottom - 28}, headerBg);
         dc->FillSolidRect({client.right - 17, client.top + 61, client.right, client.bottom - 46}, headerBg);
         Line(dc, client.left, client.bottom - 46, client.right, client.bottom - 46);
@@ -326,8 +350,9 @@ void CEcgView::OnDraw(CDC* target)
     }
     const int bottomX = m_rcStrip.left + 10 * sx;
     const int bottomY = m_rcStrip.top + 7 * sy;
-    dc->TextOut(bottomX, bottomY, bottom);
-    if (!recTime.empty())
+    if (parts & kPartStrip)
+        dc->TextOut(bottomX, bottomY, bottom);
+    if ((parts & kPartStrip) && !recTime.empty())
     {
         dc->SetTextColor(Colour(kClrHighlight));
         dc->TextOut(bottomX + dc->GetTextExtent(bottom).cx, bottomY, recTime);
@@ -338,7 +363,7 @@ void CEcgView::OnDraw(CDC* target)
     const bool german = app && app->m_nLanguage == 1;
     int x = client.left;
     const std::time_t now = WallNow();
-    for (size_t k = 0; k < m_statusOrder.size() && k < m_statusWidths.size(); ++k)
+    for (size_t k = 0; (parts & kPartHeader) && k < m_statusOrder.size() && k < m_statusWidths.size(); ++k)
     {
         const int field = m_statusOrder[k];
         const int w = m_statusWidths[k];
@@ -476,7 +501,7 @@ void CEcgView::OnDraw(CDC* target)
     dc->SetTextColor(Colour(kClrText));
     const int rows = m_bOverview ? 10 : (m_bHeartRateView ? 1 : std::max(m_nModeTraceCount, 1));
     const int q = m_rcColumn.Height() / rows;
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; (parts & kPartFrame) && r < rows; ++r)
     {
         int rowTop = m_rcColumn.top + r * q;
         if (r > 0)
@@ -501,7 +526,7 @@ void CEcgView::OnDraw(CDC* target)
         else if (!m_bHeartRateView && size_t(r) < m_traceLabels.size())
             TextCentred(dc, m_rcColumn.left, m_rcColumn.Width(), labelY, m_traceLabels[size_t(r)]);
     }
-    if (m_bHeartRateView)
+    if (m_bHeartRateView && (parts & kPartFrame))
     {
         const int step = (m_rcTraces.Height() + 2) / 25;
         for (int k = 1; step > 0 && k <= 125 && m_rcTraces.top + k * step < m_rcTraces.bottom; ++k)
@@ -555,13 +580,25 @@ void CEcgView::DrawGrid(CDC* dc)
     const ui::CPen minor{ui::PS_SOLID, 1, Colour(kClrGrid5)};
     const ui::CPen fine{ui::PS_SOLID, 1, Colour(kClrGrid1)};
     const ui::CPen old = dc->SelectPen(fine);
+    // A repaint of a part of the area draws only the lines that reach into it.
+    const ui::CRect clip = dc->GetClipBox();
+    auto VLine = [&](int x, int top) {
+        const int w = std::max(1, dc->GetPen().width);
+        if (x - w / 2 + w > clip.left && x - w / 2 < clip.right)
+            Line(dc, x, top, x, r.bottom);
+    };
+    auto HLine = [&](int y) {
+        const int x0 = std::max(r.left, clip.left), x1 = std::min(r.right, clip.right);
+        if (x1 > x0)
+            Line(dc, x0, y, x1, y);
+    };
 
     if (m_bGrid)
     {
         for (int i = 1; i < nx; ++i)
-            Line(dc, X(i), vTop, X(i), r.bottom);
+            VLine(X(i), vTop);
         for (int i = 1; i < ny && Y(i) < r.bottom; ++i)
-            Line(dc, r.left, Y(i), r.right, Y(i));
+            HLine(Y(i));
     }
 
     // Heart-rate view: a time label at every odd centimetre.
@@ -588,7 +625,7 @@ void CEcgView::DrawGrid(CDC* dc)
         if (i % 10 == 0)
         {
             dc->SelectPen(major);
-            Line(dc, X(i), vTop, X(i), r.bottom);
+            VLine(X(i), vTop);
         }
         else if (hr)
         {
@@ -603,13 +640,13 @@ void CEcgView::DrawGrid(CDC* dc)
         else
         {
             dc->SelectPen(minor);
-            Line(dc, X(i), r.top, X(i), r.bottom);
+            VLine(X(i), r.top);
         }
     }
     for (int i = 5; i < ny && Y(i) < r.bottom; i += 5)
     {
         dc->SelectPen((i % 10 == 0 || hr) ? major : minor);
-        Line(dc, r.left, Y(i), r.right, Y(i));
+        HLine(Y(i));
     }
 
     // The large heart-rate figure for reading from a distance (screen only).
@@ -757,7 +794,18 @@ void CEcgView::DrawTrace(CDC* dc, int row)
     if (n > 1 && t < 6)
     {
         dc->SelectPen({trace.m_nPenStyle, 1, trace.m_penColour});
-        dc->Polyline(m_points.data(), n - 1);
+        // A repaint of a part of the area strokes only the segments that reach into it; a dotted or
+        // dashed pen keeps its whole path, so its pattern starts where it always does.
+        int first = 0, last = n - 2;
+        if (trace.m_nPenStyle == ui::PS_SOLID)
+        {
+            const ui::CRect clip = dc->GetClipBox();
+            while (first < last && m_points[size_t(first) + 1].x < clip.left)
+                ++first;
+            while (last > first && m_points[size_t(last) - 1].x >= clip.right)
+                --last;
+        }
+        dc->Polyline(m_points.data() + first, last - first + 1);
     }
     // The sweep shows where the next live samples arrive.
     if (!m_bEcgOpen && !m_bOverview && newestX >= r.left && newestX < r.right)

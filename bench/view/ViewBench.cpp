@@ -1,7 +1,7 @@
 // One acquisition tick of a monitoring view (read the words of 50 ms from a real loopback socket,
 // decode, filter, heart rate, nine traces and, while recording, the records appended to the file),
-// and the resident memory of a monitoring view. Settings, repository and recordings live in a
-// temporary home that is removed at exit.
+// a second of monitoring with the window's paints, and the resident memory of a monitoring view. Settings,
+// repository and recordings live in a temporary home that is removed at exit.
 #include "platform/ui/WinApp.h"
 #include "repository/RepositoryDatabase.h"
 #include "view/EcgAppState.h"
@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -217,6 +218,97 @@ void BM_IdleTick(benchmark::State& state) { Tick(state, false, false); }
 void BM_MonitorTick(benchmark::State& state) { Tick(state, false); }
 void BM_RecordTick(benchmark::State& state) { Tick(state, true); }
 
+// The window of the view at 1920 x 1080: keeps its pixels, and each paint copies what was invalidated.
+class BenchWindow
+{
+public:
+    explicit BenchWindow(CEcgView& v) : m_view(v), m_dc(1920, 1080)
+    {
+        v.SetWindowInvalidator([this] { m_invalid = {{0, 0, 1920, 1080}}; });
+        v.SetWindowRectInvalidator([this](int l, int t, int r, int b) { m_invalid.push_back({l, t, r, b}); });
+    }
+    ~BenchWindow()
+    {
+        m_view.SetWindowInvalidator(nullptr);
+        m_view.SetWindowRectInvalidator(nullptr);
+    }
+    // Returns the pixels copied.
+    long long Paint()
+    {
+        long long area = 0;
+        for (const ui::CRect& r : m_invalid)
+            area += (long long)r.Width() * r.Height();
+        if (!m_invalid.empty())
+        {
+            m_dc.SetUpdateRects(m_invalid);
+            m_invalid.clear();
+            m_view.OnDraw(&m_dc);
+        }
+        return area;
+    }
+
+private:
+    CEcgView& m_view;
+    ui::CImageDC m_dc;
+    std::vector<ui::CRect> m_invalid;
+};
+
+double ProcessSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// CPU of one second of monitoring a device, in percent of a core: 20 ticks of the device's words
+// (sent outside the measure), each decoded, painted and copied to the window. The full repaint
+// paints and copies the whole window at every tick, as the view did before it kept its picture.
+double g_fullRepaintPercent = 0;
+
+void MonitorSecond(benchmark::State& state, bool full)
+{
+    Env();
+    LiveView live(false);
+    CEcgView& v = *live.view;
+    BenchWindow window(v);
+    v.Invalidate(true);
+    window.Paint();
+    // The sweep runs over the screen once before measuring.
+    for (int tick = 0; tick < 200; ++tick)
+    {
+        live.SendTick();
+        v.OnTimer(CEcgView::kMonitorTimer);
+        window.Paint();
+    }
+    double cpu = 0;
+    long long pixels = 0;
+    for (auto _ : state)
+    {
+        for (int tick = 0; tick < 20; ++tick)
+        {
+            state.PauseTiming();
+            live.SendTick();
+            state.ResumeTiming();
+            const double before = ProcessSeconds();
+            if (full)
+                v.Invalidate(true);
+            v.OnTimer(CEcgView::kMonitorTimer);
+            pixels += window.Paint();
+            cpu += ProcessSeconds() - before;
+        }
+    }
+    const double percent = 100.0 * cpu / double(state.iterations());
+    state.counters["core_percent"] = percent;
+    state.counters["pixels_per_tick"] = double(pixels) / double(state.iterations() * 20);
+    if (full)
+        g_fullRepaintPercent = percent;
+    else if (g_fullRepaintPercent > 0)
+        state.counters["full_repaint_ratio"] = g_fullRepaintPercent / percent;
+}
+
+void BM_MonitorSecondFullRepaint(benchmark::State& state) { MonitorSecond(state, true); }
+void BM_MonitorSecond(benchmark::State& state) { MonitorSecond(state, false); }
+
 long ResidentKiB()
 {
     long size = 0, resident = 0;
@@ -255,3 +347,6 @@ BENCHMARK(BM_MonitoringViewMemory)->Iterations(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonitorTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordTick)->Unit(benchmark::kMicrosecond);
+// The full repaint first, so the second can report how many times cheaper it is.
+BENCHMARK(BM_MonitorSecondFullRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MonitorSecond)->Unit(benchmark::kMillisecond)->MinTime(2.0);

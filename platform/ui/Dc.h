@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -151,6 +152,10 @@ public:
     // The area that drawing may touch, in logical pixels.
     CRect GetClipBox() const { return m_clip; }
     void SetClipBox(const CRect& r) { m_clip = r; }
+    // The parts of a window that a paint must bring up to date (the window system's update region);
+    // empty for images and printers, where a paint covers everything.
+    void SetUpdateRects(std::vector<CRect> rects) { m_updateRects = std::move(rects); }
+    const std::vector<CRect>& UpdateRects() const { return m_updateRects; }
     void SetObserver(DrawObserver* observer) { m_pObserver = observer; }
     DrawObserver* Observer() const { return m_pObserver; }
     cairo_t* Cairo() const { return m_cr; }
@@ -188,6 +193,7 @@ protected:
     bool m_bPrinting = false;
     DeviceCaps m_caps;
     CRect m_clip;
+    std::vector<CRect> m_updateRects;
     DrawObserver* m_pObserver = nullptr;
     CPen m_pen;
     CBrush m_brush;

@@ -89,11 +89,24 @@ public:
         if (m_invalidateWindow)
             m_invalidateWindow();
     }
+    // Only a rectangle of the window needs repainting; without a window that can say so, all of it.
+    void SetWindowRectInvalidator(std::function<void(int left, int top, int right, int bottom)> invalidate)
+    {
+        m_invalidateRect = std::move(invalidate);
+    }
+    void InvalidateWindowRect(int left, int top, int right, int bottom)
+    {
+        if (m_invalidateRect)
+            m_invalidateRect(left, top, right, bottom);
+        else
+            InvalidateWindow();
+    }
 
 private:
     friend class CMDIChildWnd;
     friend class CMDIFrameWnd;
     std::function<void()> m_invalidateWindow;
+    std::function<void(int, int, int, int)> m_invalidateRect;
     CDocument* m_pDocument = nullptr;
     CMDIChildWnd* m_pFrame = nullptr;
 };

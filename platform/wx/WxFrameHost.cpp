@@ -33,7 +33,8 @@ wxBitmap ToWxBitmap(const ui::Bitmap& b)
     return wxBitmap(img);
 }
 
-// The window of a view: each paint runs the view's own drawing on the paint DC's cairo context.
+// The window of a view: each paint runs the view's own drawing on the paint DC's cairo context, told
+// which parts of the window the paint is for.
 class ViewWindow : public wxWindow
 {
 public:
@@ -71,6 +72,10 @@ private:
                 if (!alive.expired())
                     Refresh(false);
             });
+            view->SetWindowRectInvalidator([this, alive](int left, int top, int right, int bottom) {
+                if (!alive.expired())
+                    RefreshRect(wxRect(left, top, right - left, bottom - top), false);
+            });
             m_hooked = view;
         }
         WxCairoDC dc(paint, false);
@@ -82,6 +87,16 @@ private:
             return;
         }
         dc.Get()->SetClipBox({0, 0, size.x, size.y});
+        // The view copies only what the window system asks for.
+        std::vector<ui::CRect> update;
+        for (wxRegionIterator it(GetUpdateRegion()); it; ++it)
+        {
+            const wxRect r = it.GetRect();
+            update.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
+        }
+        if (update.empty())
+            update.push_back({0, 0, size.x, size.y});
+        dc.Get()->SetUpdateRects(std::move(update));
         view->OnDraw(dc.Get());
     }
 
