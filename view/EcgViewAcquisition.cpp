@@ -5,6 +5,7 @@
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,9 @@ std::string PortText(const std::string& text, int add = 0)
 
 constexpr int kRecordBuffer = 1000;
 constexpr int kRecordsPerCommit = 250;
+// A tick reads at most this long: a stream whose bytes never pause for the socket's wait would
+// otherwise keep the tick, and the window, for as long as it flows. What is left waits for the next tick.
+constexpr auto kTickReadBudget = std::chrono::milliseconds(30);
 static_assert(kRecordsPerCommit <= kRecordBuffer);
 
 } // namespace
@@ -330,6 +334,9 @@ void CEcgView::ProcessDeviceData()
     const double k = (m_nRange >= 0 && m_nRange < 5) ? m_rangeFactors[m_nRange] : 1.0;
     CheckHeartRateAlarm(-1, m_nIdlePolls > 150);
 
+    // Real time, not the recording clock: this bounds how long the window waits.
+    const auto readUntil = std::chrono::steady_clock::now() + kTickReadBudget;
+    unsigned words = 0;
     while (got)
     {
         DeviceWord w(word);
@@ -345,6 +352,8 @@ void CEcgView::ProcessDeviceData()
         case 2: OnAuxiliaryWord(subtype, value); break;
         default: OnFrameEnd(subtype, value, buffer, fill); break;
         }
+        if ((++words % 64) == 0 && std::chrono::steady_clock::now() >= readUntil)
+            break;
         word = read(got);
     }
     FlushRecords(buffer, fill);

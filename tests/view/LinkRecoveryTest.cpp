@@ -130,6 +130,29 @@ TEST_F(LinkRecoveryTest, TicksNeverHoldTheWindowWhateverTheServerDoes)
     }
 }
 
+TEST_F(LinkRecoveryTest, AStreamThatNeverPausesStillLetsEachTickEnd)
+{
+    // Bytes every few milliseconds, never the socket's 5 ms wait without one: a tick must still end.
+    peer = std::make_unique<TcpPeer>();
+    peer->Configure(*app, *state);
+    view = MakeView();
+    view->OnMonitorEcg();
+    ASSERT_TRUE(TickUntil(*view, [&] { return view->m_bConnected; }));
+    const std::string bytes = SampleFrames(frames, 1500);
+    const long long target = view->m_nSampleCounter + 1500;
+    peer->server.Play(bytes, mvtest::FakeIcuServer::DevicePace() * 2);
+    Clock::duration longest{};
+    for (int i = 0; i < 400 && view->m_nSampleCounter < target; ++i)
+    {
+        auto start = Clock::now();
+        view->OnTimer(CEcgView::kMonitorTimer);
+        longest = std::max(longest, Clock::now() - start);
+    }
+    EXPECT_EQ(view->m_nSampleCounter, target) << "every sample arrives, tick by tick";
+    EXPECT_LT(longest, std::chrono::milliseconds(100))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+}
+
 TEST_F(LinkRecoveryTest, AStreamPortThatFailsIsGivenUpForANewPortRequest)
 {
     peer = std::make_unique<TcpPeer>();
