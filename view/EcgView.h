@@ -506,6 +506,12 @@ public:
     void OnRButtonDown(int x, int y);
     // The window's mouse presses: on a drawn scroll bar they page it, elsewhere they are clicks.
     void OnMouseDown(MouseButton button, int x, int y, bool doubleClick) override;
+    // Key releases, button releases and pointer moves change nothing of the view; the pointer's
+    // default handling brings the arrow back after a wait or cross cursor.
+    void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
+    void OnLButtonUp(int x, int y);
+    void OnMouseUp(MouseButton button, int x, int y) override;
+    void OnMouseMove(int x, int y) override;
 
     void OnLeadMode(int mode);
     void OnIncreaseGain();

@@ -1,4 +1,5 @@
 // One paint of the ECG view: header status fields, lead column, bottom line, paper grid and traces.
+#include "platform/ui/Cursor.h"
 #include "res/ViewBitmaps.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
@@ -163,6 +164,8 @@ void CEcgView::OnDraw(CDC* target)
     const bool multi = app && app->m_bMultiView;
     const int sx = printing ? m_nPrintScaleX : 1;
     const int sy = printing ? m_nPrintScaleY : 1;
+    if (!printing && (m_bActive || !multi))
+        ui::SetCursor(ui::Cursor::Arrow);
 
     // 1. The client rectangle is the target's area.
     ui::CRect clip = target->GetClipBox();

@@ -81,6 +81,11 @@ public:
         Right
     };
     virtual void OnMouseDown(MouseButton /*button*/, int /*x*/, int /*y*/, bool /*doubleClick*/) {}
+    // A button released, the pointer moved, a key released over the view's window. The pointer's
+    // default handling gives a cursor set for the moment back to the window's arrow.
+    virtual void OnMouseUp(MouseButton /*button*/, int /*x*/, int /*y*/) {}
+    virtual void OnMouseMove(int /*x*/, int /*y*/);
+    virtual void OnKeyUp(unsigned /*key*/, unsigned /*repeat*/, unsigned /*flags*/) {}
 
     // The window that shows the view asks to hear of every repaint request.
     void SetWindowInvalidator(std::function<void()> invalidate) { m_invalidateWindow = std::move(invalidate); }
