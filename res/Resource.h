@@ -13,6 +13,7 @@ enum : int
     IDR_ECGTYPE = 1,
     IDD_SYSTEM_INFO = 131,
     IDD_HEART_RANGE = 178,
+    IDR_TEMPLATE_MENU = 183,
     IDR_MAINFRAME = 184,
     IDD_COMMENT = 195,
     IDD_HR_ZONES = 217,
@@ -117,6 +118,8 @@ enum : int
 };
 
 const ui::MenuResource& MainMenu();
+// Menu 183, "Template Information": kept by every view, shown by none.
+const ui::MenuResource& TemplateMenu();
 const ui::ToolBarResource& MainToolBar();
 // nullptr for an id the program has no dialog of.
 const ui::DialogResource* FindDialog(int id);

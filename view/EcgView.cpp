@@ -174,6 +174,7 @@ CEcgView::CEcgView()
     ResetFrameDecoder();
     m_fecg.Reset();
     m_nHrGridRowsCm = 25;
+    m_templateMenu = &res::TemplateMenu();
 
     RegisterCommands();
 }
