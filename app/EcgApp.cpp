@@ -1,6 +1,8 @@
 // Start-up and shutdown of the application object.
 #include "app/EcgApp.h"
 
+#include "platform/ui/Print.h"
+
 #include "app/DlgCommunication.h"
 #include "app/EcgAppView.h"
 #include "res/SettingsDialogs.h"
@@ -30,6 +32,7 @@ const char kOptions[] = "Options";
 CEcgApp::CEcgApp() : ui::CWinApp("Mirovanta-Ecg")
 {
     OnCommand(ui::ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ui::ID_FILE_PRINT_SETUP, [] { ui::RunPrintSetup(); });
     OnCommand(ui::ID_FILE_NEW,
               [this]
               {

@@ -8,3 +8,5 @@ bool CEcgDoc::OnNewDocument()
     SetTitle("Talvo-Telemedicine");
     return true;
 }
+
+void CEcgDoc::Serialize(ui::CArchive&) {}

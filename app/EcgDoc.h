@@ -7,4 +7,6 @@ class CEcgDoc : public ui::CDocument
 {
 public:
     bool OnNewDocument() override;
+    // The view keeps the recording: a document stores nothing and reads nothing.
+    void Serialize(ui::CArchive& ar) override;
 };

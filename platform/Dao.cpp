@@ -1,6 +1,8 @@
 // SQLite implementation of the database layer.
 #include "Dao.h"
 
+#include "platform/Locale.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,9 +21,7 @@ std::string AsText(const Value& v)
         return std::to_string(*i);
     if (auto d = std::get_if<double>(&v))
     {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15g", *d);
-        return buf;
+        return mv::FormatC("%.15g", *d);
     }
     return {};
 }

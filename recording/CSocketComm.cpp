@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <netdb.h>
 #include <sys/socket.h>
 
 void SocketAddress::Clear()
@@ -38,6 +40,12 @@ void SocketAddress::Set(const char* host, const char* service, int family)
     }
     m_addr.sin_port = htons(port);
     m_addr.sin_family = static_cast<sa_family_t>(family);
+}
+
+int SocketAddress::Compare(const SocketAddress& other) const
+{
+    static_assert(sizeof(sockaddr_in) == 16);
+    return std::memcmp(&m_addr, &other.m_addr, 8);
 }
 
 CSocketComm::~CSocketComm()
@@ -156,4 +164,72 @@ bool CSocketComm::GetSockName(SocketAddress& address) const
 bool CSocketComm::GetPeerName(SocketAddress& address) const
 {
     return mv::net::PeerAddress(m_socket.Get(), address.Get());
+}
+
+int CSocketComm::Accept(int listeningSocket)
+{
+    if (listeningSocket < 0)
+        return -1;
+    return ::accept4(listeningSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+}
+
+namespace
+{
+
+bool CopyOut(const std::string& text, char* buffer, size_t size)
+{
+    if (!buffer || text.size() + 1 > size)
+    {
+        errno = ENOBUFS;
+        return false;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return true;
+}
+
+// The resolver's answer for the local host: its canonical name and first IPv4 address.
+bool LookUpLocalHost(std::string* canonical, in_addr* address)
+{
+    const std::string host = mv::net::LocalHostName();
+    if (host.empty())
+        return false;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return false;
+    bool ok = true;
+    if (canonical)
+        *canonical = found->ai_canonname ? found->ai_canonname : host;
+    if (address)
+    {
+        ok = found->ai_addr && found->ai_addrlen >= sizeof(sockaddr_in);
+        if (ok)
+            *address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    }
+    ::freeaddrinfo(found);
+    return ok;
+}
+
+} // namespace
+
+bool CSocketComm::GetLocalName(char* name, size_t size)
+{
+    std::string canonical;
+    if (!LookUpLocalHost(&canonical, nullptr))
+        return false;
+    return CopyOut(canonical, name, size);
+}
+
+bool CSocketComm::GetLocalAddress(char* text, size_t size)
+{
+    in_addr address{};
+    if (!LookUpLocalHost(nullptr, &address))
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(&address.s_addr);
+    char dotted[16];
+    std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
+    return CopyOut(dotted, text, size);
 }

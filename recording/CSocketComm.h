@@ -4,6 +4,7 @@
 #include "platform/net/Socket.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <netinet/in.h>
 
 // One IPv4 socket address built from a host text and a service text.
@@ -24,7 +25,15 @@ public:
     // Host byte order.
     uint16_t Port() const { return ntohs(m_addr.sin_port); }
 
+    void CopyFrom(const SocketAddress& other) { m_addr = other.m_addr; }
+    // Byte order of the first eight bytes: family, port and address as they are stored.
+    bool operator==(const SocketAddress& other) const { return Compare(other) == 0; }
+    bool operator>(const SocketAddress& other) const { return Compare(other) > 0; }
+    bool operator<(const SocketAddress& other) const { return Compare(other) < 0; }
+
 private:
+    int Compare(const SocketAddress& other) const;
+
     sockaddr_in m_addr{};
 };
 
@@ -51,6 +60,20 @@ public:
     int GetSocket() const { return m_socket.Get(); }
     bool GetSockName(SocketAddress& address) const;
     bool GetPeerName(SocketAddress& address) const;
+
+    // A connection waiting on a listening socket: its new descriptor (non-blocking, close-on-exec),
+    // which the caller owns, or -1.
+    static int Accept(int listeningSocket);
+    // The local host's canonical name, and the dotted text of its first IPv4 address. Copied only when
+    // the buffer holds the text with its terminating NUL; otherwise false with errno ENOBUFS. False
+    // when the name cannot be looked up or the host has no IPv4 address.
+    static bool GetLocalName(char* name, size_t size);
+    static bool GetLocalAddress(char* text, size_t size);
+
+    // Notifications for classes built on the socket: data that arrived and a change of the link
+    // (an errno value, 0 for connected). The socket itself never calls them.
+    virtual void OnDataReceived(const uint8_t* /*data*/, size_t /*size*/) {}
+    virtual void OnEvent(int /*error*/) {}
 
 private:
     void Drop();

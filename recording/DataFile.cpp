@@ -1,6 +1,8 @@
 // The table of named columns and its delimited text form.
 #include "recording/DataFile.h"
 
+#include "platform/Locale.h"
+
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
@@ -577,7 +579,7 @@ void CDataFile::ReadStream(std::istream& in)
                 continue;
             size_t col = base + static_cast<size_t>(f);
             if (IsDouble())
-                m_numberColumns[col].push_back(std::strtod(text.c_str(), nullptr));
+                m_numberColumns[col].push_back(mv::StrtodC(text.c_str()));
             if (IsString())
                 m_textColumns[col].push_back(text);
         }
@@ -610,9 +612,7 @@ std::string CDataFile::ValueText(int variable, int sample) const
     {
         if (v < m_numberColumns.size() && s < m_numberColumns[v].size())
         {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%g", m_numberColumns[v][s]);
-            return buf;
+            return mv::FormatC("%g", m_numberColumns[v][s]);
         }
         return {};
     }

@@ -1,6 +1,8 @@
 // Creating, reading, paging, patching and copying .ecg-layout files.
 #include "recording/EcgFileCore.h"
 
+#include "platform/Locale.h"
+
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
 
@@ -457,7 +459,7 @@ std::string Format(const char* fmt, auto... args)
 
 std::string ChannelText(const EcgRecord& r, int i)
 {
-    return r.code >= 0 ? Format("%g", static_cast<double>(r.Channel(i))) : Format("%d", r.ChannelInt(i));
+    return r.code >= 0 ? mv::FormatC("%g", static_cast<double>(r.Channel(i))) : Format("%d", r.ChannelInt(i));
 }
 
 } // namespace

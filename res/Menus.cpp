@@ -43,6 +43,12 @@ const ui::MenuResource& MainMenu()
     return menu;
 }
 
+const ui::MenuResource& TemplateMenu()
+{
+    static const ui::MenuResource menu{IDR_TEMPLATE_MENU, {{0, "Template Information", {}}}};
+    return menu;
+}
+
 const ui::ToolBarResource& MainToolBar()
 {
     static const ui::ToolBarResource toolbar{IDR_TOOLBAR,

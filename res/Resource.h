@@ -15,6 +15,7 @@ enum : int
     IDD_ANALYSIS = 174,
     IDD_HEART_RANGE = 178,
     IDD_EDIT_TEMPLATE = 181,
+    IDR_TEMPLATE_MENU = 183,
     IDR_MAINFRAME = 184,
     IDD_COMMENT = 195,
     IDD_RHYTHM = 196,
@@ -168,6 +169,8 @@ enum : int
 };
 
 const ui::MenuResource& MainMenu();
+// Menu 183, "Template Information": kept by every view, shown by none.
+const ui::MenuResource& TemplateMenu();
 const ui::ToolBarResource& MainToolBar();
 // nullptr for an id the program has no dialog of.
 const ui::DialogResource* FindDialog(int id);

@@ -1,6 +1,7 @@
 // Construction and destruction of the ECG view: its settings, filters, traces and state.
 #include "view/EcgView.h"
 
+#include "platform/Locale.h"
 #include "platform/ui/WinApp.h"
 #include "res/Resource.h"
 #include "view/AcousticBeat.h"
@@ -63,6 +64,7 @@ CEcgView::CEcgView()
     m_nDevice = app.m_nDeviceIndex;
     m_pszSection = (m_nDevice >= 1 && m_nDevice <= 7) ? kSections[m_nDevice] : kSections[0];
     m_nSerialInterface = ProfileInt(m_pszSection, "Serial Interface", 1);
+    mv::SetProgramLocale(app.m_nLanguage == 1 ? 1 : 0);
 
     // The service endpoint: an empty value is replaced by the installation's endpoint.
     if (ProfileString(m_pszSection, "QuellorantURL", "").empty() && winApp)
@@ -172,6 +174,7 @@ CEcgView::CEcgView()
     ResetFrameDecoder();
     m_fecg.Reset();
     m_nHrGridRowsCm = 25;
+    m_templateMenu = &res::TemplateMenu();
 
     RegisterCommands();
 }

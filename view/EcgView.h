@@ -473,6 +473,28 @@ public:
     // ---- 18. Traces ----
     std::vector<std::unique_ptr<Tserie>> m_traces;
 
+    // ---- 21. Menu 183, kept and never shown ----
+    const ui::MenuResource* m_templateMenu = nullptr;
+
+    // ---- Heart rate over speed and the recalculated foetal channel ----
+    // (heart rate, speed) pairs of the last BuildHeartRateSpeedTable; nothing reads them yet.
+    struct HeartRateSpeedTable
+    {
+        static constexpr int kPairs = 2048;
+        static constexpr int kSpeedBins = 250;
+        std::array<std::pair<int, int>, kPairs> pairs;
+        std::array<int, kSpeedBins> speedBins;
+        int count = 0;
+    };
+    HeartRateSpeedTable m_hrSpeedTable;
+    void BuildHeartRateSpeedTable(int from, int to);
+    // Channel 3 of the shown recording becomes the foetal signal separated from channels 1 and 2; the
+    // file is marked as recalculated (ECG mode 4). False when nothing is shown or a write failed.
+    bool RecalculateChannel();
+    // The update handlers of a popup's items, in order: the state each item gets (a sub-menu takes
+    // its first item's); a command nobody handles is disabled.
+    std::vector<ui::CCmdUI> UpdatePopupMenu(const ui::MenuItem& popup);
+
     // ---- 22. Service strings ----
     std::string m_strServiceUrl;
     std::string m_strDataFolder;
@@ -522,6 +544,12 @@ public:
     void OnRButtonDown(int x, int y);
     // The window's mouse presses: on a drawn scroll bar they page it, elsewhere they are clicks.
     void OnMouseDown(MouseButton button, int x, int y, bool doubleClick) override;
+    // Key releases, button releases and pointer moves change nothing of the view; the pointer's
+    // default handling brings the arrow back after a wait or cross cursor.
+    void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
+    void OnLButtonUp(int x, int y);
+    void OnMouseUp(MouseButton button, int x, int y) override;
+    void OnMouseMove(int x, int y) override;
 
     void OnLeadMode(int mode);
     void OnIncreaseGain();

@@ -4,6 +4,7 @@
 #include "platform/ui/WinApp.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
+#include "view/ViewCursor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,6 +44,7 @@ void CEcgView::OnLeadMode(int mode)
 
 void CEcgView::OnIncreaseGain()
 {
+    CShownWaitCursor wait;
     if (m_bOverview)
     {
         m_nOverviewGainStep = std::clamp(m_nOverviewGainStep + 1, 0, 5);
@@ -60,6 +62,7 @@ void CEcgView::OnIncreaseGain()
 
 void CEcgView::OnDecreaseGain()
 {
+    CShownWaitCursor wait;
     if (m_bOverview)
     {
         m_nOverviewGainStep = std::clamp(m_nOverviewGainStep - 1, 0, 5);
@@ -77,6 +80,7 @@ void CEcgView::OnDecreaseGain()
 
 void CEcgView::OnIncreasePaperFeed()
 {
+    CShownWaitCursor wait;
     if (m_bOverview)
     {
         m_nOverviewFeedStep = std::clamp(m_nOverviewFeedStep + 1, 0, 6);
@@ -99,6 +103,7 @@ void CEcgView::OnIncreasePaperFeed()
 
 void CEcgView::OnDecreasePaperFeed()
 {
+    CShownWaitCursor wait;
     if (m_bOverview)
     {
         m_nOverviewFeedStep = std::clamp(m_nOverviewFeedStep - 1, 0, 6);
@@ -209,6 +214,7 @@ void CEcgView::StopPlayback()
 
 void CEcgView::OnOverview()
 {
+    CShownWaitCursor wait;
     StopPlayback();
     m_bOverview = !m_bOverview;
     if (m_bEcgOpen)
@@ -232,6 +238,7 @@ void CEcgView::OnOverview()
 
 void CEcgView::OnOverviewLead()
 {
+    CShownWaitCursor wait;
     m_nOverviewLead = ProfileInt(m_pszSection, "Overview", 1);
     SetOverviewPaperFeed(m_nOverviewFeedStep);
     Invalidate(true);
@@ -239,6 +246,7 @@ void CEcgView::OnOverviewLead()
 
 void CEcgView::OnHeartRateView()
 {
+    CShownWaitCursor wait;
     StopPlayback();
     m_bHeartRateView = !m_bHeartRateView;
     if (m_bHeartRateView)
@@ -289,6 +297,7 @@ int SearchMarker(Fclass& file, int start, int step)
 
 void CEcgView::OnPlayBackward()
 {
+    CShownWaitCursor wait;
     if (m_bShowRMarks || m_bShowComments)
     {
         StopPlayback();
@@ -310,6 +319,7 @@ void CEcgView::OnPlayBackward()
 
 void CEcgView::OnPlayForward()
 {
+    CShownWaitCursor wait;
     if (m_bShowRMarks || m_bShowComments)
     {
         StopPlayback();

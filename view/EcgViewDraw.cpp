@@ -1,4 +1,5 @@
 // One paint of the ECG view: header status fields, lead column, bottom line, paper grid and traces.
+#include "platform/ui/Cursor.h"
 #include "res/ViewBitmaps.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
@@ -160,6 +161,9 @@ void CEcgView::DrawOutlineRect(CDC* dc, int left, int top, int right, int bottom
 void CEcgView::OnDraw(CDC* target)
 {
     const bool printing = target->IsPrinting();
+    const CEcgAppState* app = GetAppState();
+    if (!printing && (m_bActive || !(app && app->m_bMultiView)))
+        ui::SetCursor(ui::Cursor::Arrow);
     // A window paint of only what the monitoring ticks changed: the kept picture has it already.
     if (CopyChangedToWindow(target))
         return;

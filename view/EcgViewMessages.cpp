@@ -2,6 +2,8 @@
 // and deletes bookmarks, jumps out of the overview and the heart-rate view, and zooms the paper feed.
 #include "view/EcgView.h"
 
+#include "platform/ui/Cursor.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -101,6 +103,8 @@ void CEcgView::OnHScroll(int code, int pos)
 
 void CEcgView::OnVScroll(int code, int pos)
 {
+    // Stays up at the end of a scroll until the pointer moves.
+    ui::SetCursor(ui::Cursor::Wait);
     ViewScrollBar& bar = m_vScrollBar;
     int position = bar.position;
     switch (code)
@@ -133,6 +137,7 @@ void CEcgView::OnVScroll(int code, int pos)
     bar.position = std::clamp(position, 0, std::max(0, bar.maximum));
     if (m_bOverview)
         ShowOverviewPage(bar.position);
+    ui::SetCursor(ui::Cursor::Arrow);
 }
 
 void CEcgView::OnLButtonDblClk(int x, int y)
@@ -141,7 +146,9 @@ void CEcgView::OnLButtonDblClk(int x, int y)
         return;
     if (m_bOverview)
     {
+        ui::SetCursor(ui::Cursor::Wait);
         ShowSample(OverviewSampleAt(x, y, false));
+        ui::SetCursor(ui::Cursor::Cross);
         return;
     }
     if (m_bHeartRateView)
@@ -172,7 +179,9 @@ void CEcgView::OnRButtonDblClk(int x, int y)
         return;
     if (m_bOverview)
     {
+        ui::SetCursor(ui::Cursor::Wait);
         ShowSample(OverviewSampleAt(x, y, false));
+        ui::SetCursor(ui::Cursor::Cross);
         return;
     }
     if (m_bHeartRateView)

@@ -1,6 +1,7 @@
 // Printing a shown recording page by page on the paper model, screen printing, and showing a stored file.
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
+#include "view/ViewCursor.h"
 #include "view/PrntScreen.h"
 
 #include <algorithm>
@@ -147,6 +148,7 @@ void CEcgView::OnFilePrintPreview()
 
 void CEcgView::OnPrintScreen()
 {
+    CShownWaitCursor wait;
     CPrntScreen screen(nullptr, nullptr);
     screen.SetSource([this](int mode) {
         (void)mode;

@@ -1,6 +1,7 @@
 // Command routing through view, document and frames; child frame and document lifetimes.
 #include "platform/ui/Frame.h"
 
+#include "platform/ui/Cursor.h"
 #include "platform/ui/WinApp.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ bool CView::OnUpdateCmdMsg(CCmdUI& cmdUI)
 {
     return CCmdTarget::OnUpdateCmdMsg(cmdUI) || (m_pDocument && m_pDocument->OnUpdateCmdMsg(cmdUI));
 }
+
+void CView::OnMouseMove(int, int) { PointerMoved(); }
 
 CMDIChildWnd::~CMDIChildWnd() = default;
 

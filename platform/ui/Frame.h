@@ -7,6 +7,7 @@
 #include "platform/ui/Timer.h"
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,12 +21,32 @@ class CMDIChildWnd;
 class CDC;
 struct CPrintInfo;
 
+// The stream a document is stored to or loaded from.
+class CArchive
+{
+public:
+    enum Mode
+    {
+        load,
+        store
+    };
+    CArchive(std::iostream& stream, Mode mode) : m_stream(stream), m_mode(mode) {}
+    bool IsStoring() const { return m_mode == store; }
+    bool IsLoading() const { return m_mode == load; }
+    std::iostream& Stream() { return m_stream; }
+
+private:
+    std::iostream& m_stream;
+    Mode m_mode;
+};
+
 class CDocument : public CCmdTarget
 {
 public:
     ~CDocument() override = default;
 
     virtual bool OnNewDocument() { return true; }
+    virtual void Serialize(CArchive& /*ar*/) {}
 
     void SetTitle(const std::string& title) { m_strTitle = title; }
     const std::string& GetTitle() const { return m_strTitle; }
@@ -81,6 +102,11 @@ public:
         Right
     };
     virtual void OnMouseDown(MouseButton /*button*/, int /*x*/, int /*y*/, bool /*doubleClick*/) {}
+    // A button released, the pointer moved, a key released over the view's window. The pointer's
+    // default handling gives a cursor set for the moment back to the window's arrow.
+    virtual void OnMouseUp(MouseButton /*button*/, int /*x*/, int /*y*/) {}
+    virtual void OnMouseMove(int /*x*/, int /*y*/);
+    virtual void OnKeyUp(unsigned /*key*/, unsigned /*repeat*/, unsigned /*flags*/) {}
 
     // The window that shows the view asks to hear of every repaint request.
     void SetWindowInvalidator(std::function<void()> invalidate) { m_invalidateWindow = std::move(invalidate); }

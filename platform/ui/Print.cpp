@@ -26,6 +26,8 @@ PrintDialogAnswer RunPrintDialog(const PrintDialogRequest& request)
     return {};
 }
 
+bool RunPrintSetup() { return g_dialogs && g_dialogs->RunSetup(); }
+
 PrintDialogAnswer ScriptedPrintDialogs::Run(const PrintDialogRequest& request)
 {
     requests.push_back(request);

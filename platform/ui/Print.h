@@ -71,19 +71,31 @@ class PrintDialogBackend
 public:
     virtual ~PrintDialogBackend() = default;
     virtual PrintDialogAnswer Run(const PrintDialogRequest& request) = 0;
+    // The print setup dialog (printer, paper, orientation); its choice holds for the next print jobs.
+    // False when cancelled or there is no such dialog.
+    virtual bool RunSetup() { return false; }
 };
 
 // The backend in force; without one every dialog answers "all pages".
 void SetPrintDialogBackend(PrintDialogBackend* backend);
 PrintDialogAnswer RunPrintDialog(const PrintDialogRequest& request);
+// The framework's Print Setup command.
+bool RunPrintSetup();
 
 // Test backend: answers from a queue (all pages when empty) and keeps every request.
 class ScriptedPrintDialogs : public PrintDialogBackend
 {
 public:
     PrintDialogAnswer Run(const PrintDialogRequest& request) override;
+    bool RunSetup() override
+    {
+        ++setups;
+        return setupAnswer;
+    }
     std::vector<PrintDialogRequest> requests;
     std::vector<PrintDialogAnswer> answers;
+    int setups = 0;
+    bool setupAnswer = true;
 };
 
 // Where a print job's pages go: a printer, a preview, a file.

@@ -26,6 +26,7 @@ bool WxApp::OnInit()
     ui::SetTimerBackend(&m_timers);
     ui::SetPrintDialogBackend(&m_printDialogs);
     ui::SetPrintBackend(&m_printer);
+    ui::SetCursorBackend(&m_cursors);
     wxInitAllImageHandlers();
     ui::CWinApp* app = ui::AfxGetApp();
     if (!app)
@@ -69,6 +70,7 @@ int WxApp::OnExit()
 {
     ui::CWinApp* app = ui::AfxGetApp();
     int rc = app ? app->ExitInstance() : 0;
+    ui::SetCursorBackend(nullptr);
     ui::SetPrintBackend(nullptr);
     ui::SetPrintDialogBackend(nullptr);
     ui::SetTimerBackend(nullptr);

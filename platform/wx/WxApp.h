@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/WinApp.h"
+#include "platform/wx/WxCursor.h"
 #include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxFileDialog.h"
 #include "platform/wx/WxFrameHost.h"
@@ -34,6 +35,7 @@ private:
     WxTimers m_timers;
     WxPrintDialogs m_printDialogs;
     WxPrinter m_printer;
+    WxCursors m_cursors;
     WxFrameHost m_host;
     WxProbe m_probe;
     wxTimer m_stopTimer;

@@ -50,6 +50,18 @@ public:
         Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Left, ev, true); });
         Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, false); });
         Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, true); });
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& ev) { Released(ui::CView::MouseButton::Left, ev); });
+        Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& ev) { Released(ui::CView::MouseButton::Right, ev); });
+        Bind(wxEVT_MOTION, [this](wxMouseEvent& ev) {
+            ev.Skip();
+            if (ui::CView* view = m_child.GetActiveView())
+                view->OnMouseMove(ev.GetX(), ev.GetY());
+        });
+        Bind(wxEVT_KEY_UP, [this](wxKeyEvent& ev) {
+            ev.Skip();
+            if (ui::CView* view = m_child.GetActiveView())
+                view->OnKeyUp(unsigned(ev.GetKeyCode()), 1, ev.GetRawKeyFlags());
+        });
     }
 
 private:
@@ -58,6 +70,13 @@ private:
         ev.Skip();
         if (ui::CView* view = m_child.GetActiveView())
             view->OnMouseDown(button, ev.GetX(), ev.GetY(), doubleClick);
+    }
+
+    void Released(ui::CView::MouseButton button, wxMouseEvent& ev)
+    {
+        ev.Skip();
+        if (ui::CView* view = m_child.GetActiveView())
+            view->OnMouseUp(button, ev.GetX(), ev.GetY());
     }
 
     void Paint()

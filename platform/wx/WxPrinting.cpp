@@ -12,6 +12,7 @@
 #include <wx/graphics.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/cmndata.h>
 
 namespace uiwx
 {
@@ -171,6 +172,16 @@ WxCairoDC::WxCairoDC(wxDC& dc, bool printing, double scaleX, double scaleY)
 }
 
 WxCairoDC::~WxCairoDC() = default;
+
+bool WxPrintDialogs::RunSetup()
+{
+    wxPageSetupDialogData data(Settings());
+    wxPageSetupDialog dialog(wxTheApp->GetTopWindow(), &data);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    Settings() = dialog.GetPageSetupDialogData().GetPrintData();
+    return true;
+}
 
 ui::PrintDialogAnswer WxPrintDialogs::Run(const ui::PrintDialogRequest& request)
 {

@@ -28,6 +28,7 @@ class WxPrintDialogs : public ui::PrintDialogBackend
 {
 public:
     ui::PrintDialogAnswer Run(const ui::PrintDialogRequest& request) override;
+    bool RunSetup() override;
 };
 
 class WxPrinter : public ui::PrintBackend

@@ -3,6 +3,8 @@
 #include "support/FakeIcuServer.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -143,4 +145,81 @@ TEST(CSocketCommTest, WriteToAPeerThatWentAwayFailsWithoutSignal)
     int result = 0;
     EXPECT_TRUE(mvtest::WaitUntil([&] { return (result = s.Write("xx", 2, 5)) < 0; }));
     EXPECT_EQ(result, -1);
+}
+
+TEST(SocketAddressTest, CopyAndComparisonsFollowTheStoredBytes)
+{
+    SocketAddress a, b, c;
+    a.Set("10.0.0.1", "2000", AF_INET);
+    b.CopyFrom(a);
+    EXPECT_TRUE(b == a);
+    EXPECT_FALSE(b < a || b > a);
+    // The port is stored in network order, so it decides before the address: 2001 > 2000.
+    c.Set("9.0.0.1", "2001", AF_INET);
+    EXPECT_TRUE(c > a);
+    EXPECT_TRUE(a < c);
+    c.Set("10.0.0.2", "2000", AF_INET);
+    EXPECT_TRUE(c > a);
+    // Only the first eight bytes count: the zero padding is not compared.
+    c.CopyFrom(a);
+    c.Get().sin_zero[0] = 1;
+    EXPECT_TRUE(c == a);
+}
+
+TEST(CSocketCommTest, AcceptGivesTheServerSideOfAConnection)
+{
+    mv::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(listener.IsOpen());
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener.Get(), 1), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&addr), &len), 0);
+
+    EXPECT_EQ(CSocketComm::Accept(-1), -1);
+    CSocketComm client;
+    bool pending = false;
+    ASSERT_TRUE(mvtest::WaitUntil([&] {
+        return client.Connect("127.0.0.1", std::to_string(ntohs(addr.sin_port)).c_str(), AF_INET, SOCK_STREAM,
+                              pending);
+    }));
+    int accepted = -1;
+    ASSERT_TRUE(mvtest::WaitUntil([&] { return (accepted = CSocketComm::Accept(listener.Get())) >= 0; }));
+    mv::UniqueFd server(accepted);
+
+    // The client's peer is the accepted socket's own end, and the other way round.
+    SocketAddress peer, local;
+    ASSERT_TRUE(client.GetPeerName(peer));
+    ASSERT_TRUE(mv::net::LocalAddress(server.Get(), local.Get()));
+    EXPECT_TRUE(peer == local);
+    ASSERT_EQ(::send(server.Get(), "hi", 2, MSG_NOSIGNAL), 2);
+    char buf[4] = {};
+    EXPECT_EQ(client.Read(buf, sizeof buf, 1000), 2);
+    EXPECT_EQ(std::string(buf, 2), "hi");
+}
+
+TEST(CSocketCommTest, LocalHostNameAndAddressKeepTheBufferRule)
+{
+    char name[256] = {};
+    if (!CSocketComm::GetLocalName(name, sizeof name))
+        GTEST_SKIP() << "the local host name does not resolve here";
+    const size_t n = std::strlen(name);
+    ASSERT_GT(n, 0u);
+    std::string exact(n + 1, 'x');
+    EXPECT_TRUE(CSocketComm::GetLocalName(exact.data(), n + 1));
+    EXPECT_EQ(std::string(exact.c_str()), std::string(name));
+    std::string small(n, 'x');
+    errno = 0;
+    EXPECT_FALSE(CSocketComm::GetLocalName(small.data(), n));
+    EXPECT_EQ(errno, ENOBUFS);
+    EXPECT_EQ(small, std::string(n, 'x')) << "nothing is copied into a buffer that is too small";
+
+    char text[16] = {};
+    ASSERT_TRUE(CSocketComm::GetLocalAddress(text, sizeof text));
+    in_addr parsed{};
+    EXPECT_EQ(inet_pton(AF_INET, text, &parsed), 1) << text;
+    char tiny[7] = {};
+    EXPECT_FALSE(CSocketComm::GetLocalAddress(tiny, sizeof tiny));
 }
