@@ -571,6 +571,8 @@ private:
     void RegisterCommands();
     void ClearShownRecording();
     void CloseResultFile();
+    // Opens the results companion beside the shown recording, when there is one (silently otherwise).
+    void OpenResultFile();
     int KeptFirstSample(int newSamples);
     void ApplySamplesPerScreen(int samples);
     bool StartRecording();

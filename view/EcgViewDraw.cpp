@@ -296,7 +296,7 @@ void CEcgView::OnDraw(CDC* target)
             bottom += ", Birthdate " + m_strDicomBirthDate + " ";
         std::tm t = m_dicomStudyDate.ToTm();
         bottom += Format("| ECG #%s, %s, Starttime %02d:%02d:%02d", m_strDicomPatientId.c_str(),
-                         Format("%d. %s %04d", t.tm_mday, kMonthsEn[MonthIndex(t.tm_mon)],
+                         Format("%02d. %s %04d", t.tm_mday, kMonthsEn[MonthIndex(t.tm_mon)],
                                 t.tm_year + 1900)
                              .c_str(),
                          t.tm_hour, t.tm_min, t.tm_sec);
@@ -308,7 +308,7 @@ void CEcgView::OnDraw(CDC* target)
         {
             const bool german = app && app->m_nLanguage == 1;
             bottom += Format("| %s, Starttime %02d:%02d:%02d",
-                             Format("%d. %s %04d", m_ecgDate.day,
+                             Format("%02d. %s %04d", m_ecgDate.day,
                                     (german ? kMonthsDe : kMonthsEn)[MonthIndex(m_ecgDate.month - 1)],
                                     m_ecgDate.year)
                                  .c_str(),

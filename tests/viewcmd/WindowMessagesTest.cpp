@@ -257,5 +257,26 @@ TEST_F(WindowMessagesTest, HistogramViewCommandsBringTheEcgViewBack)
     EXPECT_EQ(view.calls, std::vector<std::string>{"ActivateEcgView"});
 }
 
+TEST_F(WindowMessagesTest, HistogramViewDrawsNothingOfItsOwn)
+{
+    TestHistogramView view;
+    view.m_rcClient = {0, 0, 400, 300};
+    const ViewRect bar = view.m_rcHScroll;
+    ui::CImageDC dc(400, 300);
+    dc.FillSolidRect({0, 0, 400, 300}, ui::RGB(255, 0, 0));
+    dc.SetClipBox({0, 0, 400, 300});
+    ui::DrawObserver seen;
+    dc.SetObserver(&seen);
+    view.OnDraw(&dc);
+    EXPECT_TRUE(seen.texts.empty());
+    EXPECT_TRUE(seen.images.empty());
+    for (int y = 0; y < 300; y += 7)
+        for (int x = 0; x < 400; x += 7)
+            ASSERT_EQ(dc.Image().Pixel(x, y), ui::RGB(255, 255, 255)) << x << "," << y;
+    // The ECG view's layout is not run either.
+    EXPECT_EQ(view.m_rcHScroll.left, bar.left);
+    EXPECT_EQ(view.m_rcHScroll.bottom, bar.bottom);
+}
+
 } // namespace
 } // namespace viewtest
