@@ -499,6 +499,16 @@ public:
     void OnRButtonDown(int x, int y);
     // The window's mouse presses: on a drawn scroll bar they page it, elsewhere they are clicks.
     void OnMouseDown(MouseButton button, int x, int y, bool doubleClick) override;
+    void OnMouseMove(int x, int y) override;
+    void OnMouseUp(MouseButton button, int x, int y) override;
+    // The drawn scroll bars' own mouse: arrows, track, thumb drag and their context menu.
+    bool ScrollBarPress(MouseButton button, int x, int y);
+    void ScrollBarMenu(bool horizontal, int along);
+    void ScrollBy(bool horizontal, int code, int pos);
+    // A thumb being dragged: 0 none, 1 the horizontal bar, 2 the vertical one; the grab is the pointer's
+    // distance from the thumb's start.
+    int m_nScrollDrag = 0;
+    int m_nScrollGrab = 0;
 
     void OnLeadMode(int mode);
     void OnIncreaseGain();

@@ -2,6 +2,7 @@
 #include "res/ViewBitmaps.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
+#include "view/ScrollBarLayout.h"
 #include "view/VCMemDC.h"
 
 #include <algorithm>
@@ -260,21 +261,8 @@ void CEcgView::OnDraw(CDC* target)
         dc->FillSolidRect({client.right - 17, client.top + 61, client.right, client.bottom - 46}, headerBg);
         Line(dc, client.left, client.bottom - 46, client.right, client.bottom - 46);
         Line(dc, client.right - 17, client.top + 61, client.right - 17, client.bottom - 46);
-        auto bar = [dc](const ViewRect& r, const ViewScrollBar& model, bool horizontal) {
-            dc->FillSolidRect(Rc(r), RGB(225, 225, 225));
-            int range = model.maximum - model.minimum;
-            if (!model.enabled || range <= 0)
-                return;
-            int length = horizontal ? r.Width() : r.Height();
-            int thumb = std::max(12, length * std::max(model.page, 1) / (range + std::max(model.page, 1)));
-            int at = int((long long)(length - thumb) * std::clamp(model.position - model.minimum, 0, range) / range);
-            if (horizontal)
-                dc->FillSolidRect({r.left + at, r.top + 2, r.left + at + thumb, r.bottom - 2}, RGB(160, 160, 160));
-            else
-                dc->FillSolidRect({r.left + 2, r.top + at, r.right - 2, r.top + at + thumb}, RGB(160, 160, 160));
-        };
-        bar(m_rcHScroll, m_hScrollBar, true);
-        bar(m_rcVScroll, m_vScrollBar, false);
+        DrawScrollBar(dc, m_rcHScroll, m_hScrollBar, true);
+        DrawScrollBar(dc, m_rcVScroll, m_vScrollBar, false);
     }
 
     // 9, 10. Fonts: normal, bold and the label font; the document keeps the program's name.

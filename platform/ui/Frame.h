@@ -81,6 +81,16 @@ public:
         Right
     };
     virtual void OnMouseDown(MouseButton /*button*/, int /*x*/, int /*y*/, bool /*doubleClick*/) {}
+    // The pointer moved, or the left button was released, in client pixels (also outside the window
+    // while a press that began in it lasts).
+    virtual void OnMouseMove(int /*x*/, int /*y*/) {}
+    virtual void OnMouseUp(MouseButton /*button*/, int /*x*/, int /*y*/) {}
+
+    // A context menu at the pointer: the index of the chosen item, -1 when none was chosen or no window
+    // shows the view. Empty texts are separators.
+    using PopupMenuHandler = std::function<int(const std::vector<std::string>& items)>;
+    void SetPopupMenuHandler(PopupMenuHandler handler) { m_popupMenu = std::move(handler); }
+    int TrackPopupMenu(const std::vector<std::string>& items) { return m_popupMenu ? m_popupMenu(items) : -1; }
 
     // The window that shows the view asks to hear of every repaint request.
     void SetWindowInvalidator(std::function<void()> invalidate) { m_invalidateWindow = std::move(invalidate); }
@@ -94,6 +104,7 @@ private:
     friend class CMDIChildWnd;
     friend class CMDIFrameWnd;
     std::function<void()> m_invalidateWindow;
+    PopupMenuHandler m_popupMenu;
     CDocument* m_pDocument = nullptr;
     CMDIChildWnd* m_pFrame = nullptr;
 };

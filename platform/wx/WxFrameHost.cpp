@@ -49,12 +49,36 @@ public:
         Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Left, ev, true); });
         Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, false); });
         Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, true); });
+        // A press keeps the pointer until its release, so a thumb drag follows it beyond the window.
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& ev) {
+            ev.Skip();
+            if (HasCapture())
+                ReleaseMouse();
+            if (ui::CView* view = m_child.GetActiveView())
+                view->OnMouseUp(ui::CView::MouseButton::Left, ev.GetX(), ev.GetY());
+        });
+        Bind(wxEVT_MOTION, [this](wxMouseEvent& ev) {
+            ev.Skip();
+            if (!ev.LeftIsDown())
+                return;
+            if (ui::CView* view = m_child.GetActiveView())
+                view->OnMouseMove(ev.GetX(), ev.GetY());
+        });
+        Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+            if (ui::CView* view = m_child.GetActiveView())
+            {
+                wxPoint p = ScreenToClient(wxGetMousePosition());
+                view->OnMouseUp(ui::CView::MouseButton::Left, p.x, p.y);
+            }
+        });
     }
 
 private:
     void Mouse(ui::CView::MouseButton button, wxMouseEvent& ev, bool doubleClick)
     {
         ev.Skip();
+        if (button == ui::CView::MouseButton::Left && !HasCapture())
+            CaptureMouse();
         if (ui::CView* view = m_child.GetActiveView())
             view->OnMouseDown(button, ev.GetX(), ev.GetY(), doubleClick);
     }
@@ -70,6 +94,18 @@ private:
             view->SetWindowInvalidator([this, alive] {
                 if (!alive.expired())
                     Refresh(false);
+            });
+            view->SetPopupMenuHandler([this, alive](const std::vector<std::string>& items) {
+                if (alive.expired())
+                    return -1;
+                wxMenu menu;
+                for (size_t i = 0; i < items.size(); ++i)
+                    if (items[i].empty())
+                        menu.AppendSeparator();
+                    else
+                        menu.Append(wxID_HIGHEST + 1 + int(i), Wx(items[i]));
+                const int chosen = GetPopupMenuSelectionFromUser(menu);
+                return chosen == wxID_NONE ? -1 : chosen - (wxID_HIGHEST + 1);
             });
             m_hooked = view;
         }
