@@ -3,6 +3,8 @@
 
 #include "platform/ui/Dialog.h"
 
+#include <string>
+
 namespace ui
 {
 class CDialog;
@@ -20,6 +22,11 @@ public:
     static ui::CDialog* Current();
     // Clicks a control of the dialog on screen as the user would; false when there is none.
     static bool ClickCurrent(int controlId);
+    // The dialog on screen closed as by its close box; false when there is none.
+    static bool CloseCurrent();
+    // Each text control of the dialog on screen: its rectangle, the size its text needs and whether the
+    // whole text is shown; "no dialog" when there is none.
+    static std::string DescribeCurrentFit();
 };
 
 } // namespace uiwx

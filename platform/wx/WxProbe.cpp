@@ -13,6 +13,12 @@
 namespace uiwx
 {
 
+std::function<const ui::DialogResource*(int)>& WxProbe::DialogFinder()
+{
+    static std::function<const ui::DialogResource*(int)> finder;
+    return finder;
+}
+
 bool WxProbe::Start()
 {
     const char* script = std::getenv("MIROVANTA_UI_PROBE");
@@ -76,6 +82,22 @@ void WxProbe::Run(const std::string& step)
         m_host.RenderActiveView(arg);
     else if (verb == "click")
         WxDialogBackend::ClickCurrent(std::atoi(arg.c_str()));
+    else if (verb == "close")
+        WxDialogBackend::CloseCurrent();
+    else if (verb == "fit")
+        std::ofstream(arg) << WxDialogBackend::DescribeCurrentFit();
+    else if (verb == "opendialog")
+    {
+        // A dialog straight from its description, for dialogs no command can open without a device.
+        const int id = std::atoi(arg.c_str());
+        if (const ui::DialogResource* res = DialogFinder() ? DialogFinder()(id) : nullptr)
+            CallAfter(
+                [res]
+                {
+                    ui::CDialog dialog(*res);
+                    dialog.DoModal();
+                });
+    }
     else if (verb == "dialog")
     {
         std::ofstream out(arg);

@@ -1,9 +1,11 @@
 // Test driver inside the running program: a script of steps named by MIROVANTA_UI_PROBE.
 #pragma once
 
+#include "platform/ui/Resources.h"
 #include "platform/wx/WxFrameHost.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <wx/timer.h>
 
@@ -13,13 +15,17 @@ namespace uiwx
 // Steps, one a line: "dump <file>" (menu bar, toolbar and children as text), "screenshot <file>" (PNG of
 // the screen), "command <id>" (as if the menu item were chosen), "click <control id>" (in the dialog on
 // screen), "dialog <file>" (the dialog on screen as text), "show <file>" (the active view shows a stored
-// recording), "viewshot <file>" (PNG of the active view rendered off screen), "wait".
+// recording), "viewshot <file>" (PNG of the active view rendered off screen), "close" (the dialog on screen,
+// as by its close box), "fit <file>" (each text control of the dialog on screen beside the room its text
+// needs), "opendialog <id>" (a dialog straight from its description), "wait".
 class WxProbe : public wxEvtHandler
 {
 public:
     explicit WxProbe(WxFrameHost& host) : m_host(host) {}
     // Reads the script named by the environment; false when there is none.
     bool Start();
+    // Where "opendialog" finds a dialog's description; the program sets it.
+    static std::function<const ui::DialogResource*(int)>& DialogFinder();
 
 private:
     void OnTick(wxTimerEvent&);
