@@ -3,6 +3,7 @@
 
 #include "platform/ui/MessageBox.h"
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -13,7 +14,6 @@
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -52,6 +52,49 @@ public:
             dc.DrawLines(6, wave);
         });
     }
+};
+
+// An up-down pair of arrows in the control's own rectangle. The toolkit's spin button needs about three
+// times the width a description gives a spin and shows only its minus button when squeezed into it.
+class UpDown : public wxWindow
+{
+public:
+    UpDown(wxWindow* parent, const wxPoint& pos, const wxSize& size, std::function<void(int)> step)
+        : wxWindow(parent, wxID_ANY, pos, size, wxBORDER_NONE), m_step(std::move(step))
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
+        auto press = [this](wxMouseEvent& ev) {
+            if (IsEnabled() && m_step)
+                m_step(ev.GetY() < GetClientSize().y / 2 ? -1 : 1);
+        };
+        Bind(wxEVT_LEFT_DOWN, press);
+        Bind(wxEVT_LEFT_DCLICK, press);
+    }
+
+private:
+    void Paint()
+    {
+        wxPaintDC dc(this);
+        const wxSize s = GetClientSize();
+        const int half = s.y / 2;
+        dc.SetPen(wxPen(wxColour(160, 160, 160)));
+        dc.SetBrush(wxBrush(wxColour(240, 240, 240)));
+        dc.DrawRectangle(0, 0, s.x, half);
+        dc.DrawRectangle(0, half, s.x, s.y - half);
+        const wxColour ink = IsEnabled() ? wxColour(60, 60, 60) : wxColour(170, 170, 170);
+        dc.SetPen(wxPen(ink));
+        dc.SetBrush(wxBrush(ink));
+        const int r = std::max(2, std::min(s.x / 4, half / 3));
+        const int cx = s.x / 2;
+        const wxPoint up[] = {{cx - r, half / 2 + r / 2}, {cx + r, half / 2 + r / 2}, {cx, half / 2 - r / 2 - 1}};
+        const wxPoint down[] = {
+            {cx - r, half + half / 2 - r / 2}, {cx + r, half + half / 2 - r / 2}, {cx, half + half / 2 + r / 2 + 1}};
+        dc.DrawPolygon(3, up);
+        dc.DrawPolygon(3, down);
+    }
+
+    std::function<void(int)> m_step;
 };
 
 class WxDialog : public wxDialog
@@ -245,18 +288,8 @@ private:
         }
         case ui::ControlKind::Spin:
         {
-            auto* s = new wxSpinButton(this, wxID_ANY, pos, size, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-            s->SetRange(-1000000, 1000000);
             // The up arrow steps by -1 and the down arrow by +1, as the program's handlers expect.
-            s->Bind(wxEVT_SPIN_UP, [this, id](wxSpinEvent& ev) {
-                ev.Veto();
-                Act([this, id] { m_dlg.Spin(id, -1); });
-            });
-            s->Bind(wxEVT_SPIN_DOWN, [this, id](wxSpinEvent& ev) {
-                ev.Veto();
-                Act([this, id] { m_dlg.Spin(id, 1); });
-            });
-            w = s;
+            w = new UpDown(this, pos, size, [this, id](int step) { Act([this, id, step] { m_dlg.Spin(id, step); }); });
             break;
         }
         case ui::ControlKind::Group:

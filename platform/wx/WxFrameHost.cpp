@@ -371,6 +371,22 @@ bool WxFrameHost::RenderActiveView(const std::string& file) const
     return dc.Image().WritePng(file);
 }
 
+bool WxFrameHost::ActiveViewToScreen(int& x, int& y) const
+{
+    ui::CMDIChildWnd* child = m_frame ? m_frame->MDIGetActive() : nullptr;
+    auto it = child ? m_children.find(child) : m_children.end();
+    if (it == m_children.end())
+        return false;
+    // The view's window fills its panel's client area; negative values count from its right or bottom.
+    const wxSize size = it->second->GetClientSize();
+    if (x < 0)
+        x += size.x;
+    if (y < 0)
+        y += size.y;
+    it->second->ClientToScreen(&x, &y);
+    return true;
+}
+
 std::string WxFrameHost::Describe()
 {
     std::ostringstream out;

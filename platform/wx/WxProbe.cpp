@@ -9,6 +9,8 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 namespace uiwx
 {
@@ -82,6 +84,27 @@ void WxProbe::Run(const std::string& step)
         m_host.RenderActiveView(arg);
     else if (verb == "click")
         WxDialogBackend::ClickCurrent(std::atoi(arg.c_str()));
+    else if (verb == "drag")
+    {
+        // A real press, pointer moves and release through the display, in the active view's pixels.
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::istringstream points(arg);
+        if (points >> x1 >> y1 >> x2 >> y2 && m_host.ActiveViewToScreen(x1, y1) && m_host.ActiveViewToScreen(x2, y2))
+        {
+            wxUIActionSimulator sim;
+            sim.MouseMove(x1, y1);
+            wxYield();
+            sim.MouseDown();
+            wxYield();
+            for (int i = 1; i <= 10; ++i)
+            {
+                sim.MouseMove(x1 + (x2 - x1) * i / 10, y1 + (y2 - y1) * i / 10);
+                wxYield();
+            }
+            sim.MouseUp();
+            wxYield();
+        }
+    }
     else if (verb == "close")
         WxDialogBackend::CloseCurrent();
     else if (verb == "fit")

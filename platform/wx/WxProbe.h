@@ -17,7 +17,8 @@ namespace uiwx
 // screen), "dialog <file>" (the dialog on screen as text), "show <file>" (the active view shows a stored
 // recording), "viewshot <file>" (PNG of the active view rendered off screen), "close" (the dialog on screen,
 // as by its close box), "fit <file>" (each text control of the dialog on screen beside the room its text
-// needs), "opendialog <id>" (a dialog straight from its description), "wait".
+// needs), "opendialog <id>" (a dialog straight from its description), "drag <x1> <y1> <x2> <y2>" (a real
+// left-button drag over the active view, in its pixels, negative ones from its right or bottom), "wait".
 class WxProbe : public wxEvtHandler
 {
 public:

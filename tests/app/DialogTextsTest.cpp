@@ -128,11 +128,21 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWhole)
         script += c != byCommand.end() ? "command " + std::to_string(c->second) + "\n"
                                        : "opendialog " + std::to_string(id) + "\n";
         script += "fit " + (home->Root() / ("fit-" + std::to_string(id))).string() + "\n";
-        if (id == res::IDD_ABOUTBOX)
-            script += "screenshot " + (artefacts / "mirovanta-about.png").string() + "\n";
+        script +=
+            "screenshot " + (artefacts / ("mirovanta-dialog-" + std::to_string(id) + ".png")).string() + "\n";
         script += "close\n";
     }
     script += "wait\ncommand 57665\n";
+    // A window manager maps each dialog as a user sees it (a bare display leaves later dialogs unpainted
+    // in the screenshots); the test runs without one when it is missing.
+    pid_t wm = -1;
+    {
+        char wmPath[] = "/usr/bin/openbox";
+        char* wmArgv[] = {wmPath, nullptr};
+        if (::posix_spawn(&wm, wmPath, nullptr, nullptr, wmArgv, environ) != 0)
+            wm = -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(wm > 0 ? 700 : 0));
+    }
     const fs::path probe = home->Root() / "probe";
     mvtest::WriteFile(probe, script);
     ::setenv("MIROVANTA_UI_PROBE", probe.c_str(), 1);
@@ -148,6 +158,16 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWhole)
     {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
+    }
+    if (wm > 0)
+    {
+        ::kill(wm, SIGTERM);
+        int ws = 0;
+        if (!WaitFor(wm, ws, std::chrono::seconds(5)))
+        {
+            ::kill(wm, SIGKILL);
+            ::waitpid(wm, &ws, 0);
+        }
     }
     ASSERT_TRUE(ended) << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
