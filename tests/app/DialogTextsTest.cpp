@@ -1,5 +1,6 @@
 // The real program under a display opens each of its dialogs: every text is shown whole, inside its
 // control, and no control is pushed over another or out of its dialog.
+#include "OwnDisplay.h"
 #include "res/Resource.h"
 #include "support/TempHome.h"
 
@@ -133,16 +134,9 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWhole)
         script += "close\n";
     }
     script += "wait\ncommand 57665\n";
-    // A window manager maps each dialog as a user sees it (a bare display leaves later dialogs unpainted
-    // in the screenshots); the test runs without one when it is missing.
-    pid_t wm = -1;
-    {
-        char wmPath[] = "/usr/bin/openbox";
-        char* wmArgv[] = {wmPath, nullptr};
-        if (::posix_spawn(&wm, wmPath, nullptr, nullptr, wmArgv, environ) != 0)
-            wm = -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(wm > 0 ? 700 : 0));
-    }
+    // A display of its own with a window manager, which maps each dialog as a user sees it (a bare
+    // display leaves later dialogs unpainted in the screenshots), and no other program's windows.
+    apptest::OwnDisplay display;
     const fs::path probe = home->Root() / "probe";
     mvtest::WriteFile(probe, script);
     ::setenv("MIROVANTA_UI_PROBE", probe.c_str(), 1);
@@ -158,16 +152,6 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWhole)
     {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
-    }
-    if (wm > 0)
-    {
-        ::kill(wm, SIGTERM);
-        int ws = 0;
-        if (!WaitFor(wm, ws, std::chrono::seconds(5)))
-        {
-            ::kill(wm, SIGKILL);
-            ::waitpid(wm, &ws, 0);
-        }
     }
     ASSERT_TRUE(ended) << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -1,4 +1,5 @@
 // The real program under a display shows a stored recording in its ECG view; the screenshot is kept.
+#include "OwnDisplay.h"
 #include "recording/Fclass.h"
 #include "support/TempHome.h"
 
@@ -125,8 +126,8 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
     // The screen is kept as the artefact; the view's own picture is checked, since other programs on
     // the same display may lie above the window.
     const fs::path picture = home->Root() / "view.png";
-    mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " +
-                                  shot.string() + "\nviewshot " + picture.string() + "\ncommand 57665\n");
+    mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " + shot.string() +
+                                  "\nviewshot " + picture.string() + "\ncommand 57665\n");
     ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
     std::string exe = MIROVANTA_EXE;
     char* argv[] = {exe.data(), nullptr};
@@ -154,6 +155,8 @@ TEST_F(ViewShowTest, DraggingTheScrollBarThumbPagesTheRunningProgram)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
+    // The pointer is real: no other program's window may lie under it.
+    apptest::OwnDisplay display;
     // Forty seconds: ten screens at 50 mm/s.
     const fs::path ecg = home->Root() / "Bello_0001_00001_20240305_101112.ecg";
     {
