@@ -105,6 +105,29 @@ void WxProbe::Run(const std::string& step)
             wxYield();
         }
     }
+    else if (verb == "rightclick")
+    {
+        // A real right click on the active view, in its pixels.
+        int x = 0, y = 0;
+        std::istringstream point(arg);
+        if (point >> x >> y && m_host.ActiveViewToScreen(x, y))
+        {
+            // No yield here: a menu it opens must run after this step, so the next steps can answer it.
+            wxUIActionSimulator sim;
+            sim.MouseMove(x, y);
+            sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        }
+    }
+    else if (verb == "key")
+    {
+        // A real key press: "down", "return" or "escape".
+        const int code = arg == "down" ? WXK_DOWN : arg == "return" ? WXK_RETURN : arg == "escape" ? WXK_ESCAPE : 0;
+        if (code)
+        {
+            wxUIActionSimulator sim;
+            sim.Char(code);
+        }
+    }
     else if (verb == "close")
         WxDialogBackend::CloseCurrent();
     else if (verb == "fit")

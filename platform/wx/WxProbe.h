@@ -18,7 +18,8 @@ namespace uiwx
 // recording), "viewshot <file>" (PNG of the active view rendered off screen), "close" (the dialog on screen,
 // as by its close box), "fit <file>" (each text control of the dialog on screen beside the room its text
 // needs), "opendialog <id>" (a dialog straight from its description), "drag <x1> <y1> <x2> <y2>" (a real
-// left-button drag over the active view, in its pixels, negative ones from its right or bottom), "wait".
+// left-button drag over the active view, in its pixels, negative ones from its right or bottom),
+// "rightclick <x> <y>" (a real right click there), "key down|return|escape" (a real key press), "wait".
 class WxProbe : public wxEvtHandler
 {
 public:

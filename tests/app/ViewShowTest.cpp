@@ -151,7 +151,7 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
     EXPECT_GT(CountColour(picture, 210, 210, 210), 5000);
 }
 
-TEST_F(ViewShowTest, DraggingTheScrollBarThumbPagesTheRunningProgram)
+TEST_F(ViewShowTest, ScrollBarThumbDragAndRightClicksInTheRunningProgram)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
@@ -170,12 +170,18 @@ TEST_F(ViewShowTest, DraggingTheScrollBarThumbPagesTheRunningProgram)
     }
     const fs::path before = home->Root() / "before.png",
                    after = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-dragged.png";
+    const fs::path marked = home->Root() / "marked.png", kept = home->Root() / "kept.png",
+                   gone = home->Root() / "gone.png";
     const fs::path script = home->Root() / "probe";
     // The horizontal bar lies 45..28 pixels above the view's bottom; its thumb starts after the
     // 17-pixel left arrow. The thumb is dragged by the mouse to the bar's right end.
     mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nviewshot " + before.string() +
-                                  "\ndrag 30 -37 -5 -37\nwait\nviewshot " + after.string() +
-                                  "\ncommand 57665\n");
+                                  "\ndrag 30 -37 -5 -37\nviewshot " + after.string() +
+                                  // A click on the traces sets a bookmark; a right click on the bar opens
+                                  // the bar's menu (dismissed), a right click on the traces deletes it.
+                                  "\ndrag 300 300 300 300\nviewshot " + marked.string() +
+                                  "\nrightclick 400 -37\nkey escape\nviewshot " + kept.string() +
+                                  "\nrightclick 300 300\nviewshot " + gone.string() + "\ncommand 57665\n");
     int status = 0;
     ASSERT_TRUE(RunProgram(script, status)) << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -189,4 +195,10 @@ TEST_F(ViewShowTest, DraggingTheScrollBarThumbPagesTheRunningProgram)
     EXPECT_EQ(PixelAt(after, 30, -37), track);
     EXPECT_EQ(PixelAt(after, width - 200, -37), thumb);
     EXPECT_EQ(PixelAt(after, width - 60, -37), track);
+
+    // The bookmark's green line: there after the click, still there after the bar's menu, then gone.
+    EXPECT_GT(CountColour(marked, 60, 180, 30), 200);
+    EXPECT_GT(CountColour(kept, 60, 180, 30), 200);
+    EXPECT_EQ(PixelAt(kept, width - 200, -37), thumb);
+    EXPECT_EQ(CountColour(gone, 60, 180, 30), 0);
 }
