@@ -70,7 +70,15 @@ public:
         };
         Bind(wxEVT_LEFT_DOWN, press);
         Bind(wxEVT_LEFT_DCLICK, press);
+        // The arrow keys step as the arrows do.
+        Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& ev) {
+            if (IsEnabled() && m_step && (ev.GetKeyCode() == WXK_UP || ev.GetKeyCode() == WXK_DOWN))
+                m_step(ev.GetKeyCode() == WXK_UP ? -1 : 1);
+            else
+                ev.Skip();
+        });
     }
+    bool AcceptsFocus() const override { return true; }
 
 private:
     void Paint()
@@ -453,6 +461,20 @@ public:
         return out.str();
     }
 
+    bool ControlToScreen(int controlId, int& x, int& y)
+    {
+        auto it = m_windows.find(controlId);
+        if (it == m_windows.end())
+            return false;
+        const wxSize size = it->second->GetSize();
+        if (x < 0)
+            x += size.x;
+        if (y < 0)
+            y += size.y;
+        it->second->ClientToScreen(&x, &y);
+        return true;
+    }
+
 private:
     // The same text apart from where its lines break.
     static bool SameWords(const std::string& a, const std::string& b)
@@ -501,6 +523,11 @@ std::string WxDialogBackend::DescribeCurrentFit()
     if (!g_current || !g_currentWindow)
         return "no dialog\n";
     return "dialog " + std::to_string(g_current->Resource().id) + "\n" + g_currentWindow->DescribeFit();
+}
+
+bool WxDialogBackend::ControlToScreen(int controlId, int& x, int& y)
+{
+    return g_currentWindow && g_currentWindow->ControlToScreen(controlId, x, y);
 }
 
 bool WxDialogBackend::CloseCurrent()

@@ -118,6 +118,18 @@ void WxProbe::Run(const std::string& step)
             sim.MouseClick(wxMOUSE_BTN_RIGHT);
         }
     }
+    else if (verb == "dialogclick")
+    {
+        // A real left click on a control of the dialog on screen, in the control's pixels.
+        int id = 0, x = 0, y = 0;
+        std::istringstream point(arg);
+        if (point >> id >> x >> y && WxDialogBackend::ControlToScreen(id, x, y))
+        {
+            wxUIActionSimulator sim;
+            sim.MouseMove(x, y);
+            sim.MouseClick();
+        }
+    }
     else if (verb == "key")
     {
         // A real key press: "down", "return" or "escape".

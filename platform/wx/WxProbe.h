@@ -19,7 +19,8 @@ namespace uiwx
 // as by its close box), "fit <file>" (each text control of the dialog on screen beside the room its text
 // needs), "opendialog <id>" (a dialog straight from its description), "drag <x1> <y1> <x2> <y2>" (a real
 // left-button drag over the active view, in its pixels, negative ones from its right or bottom),
-// "rightclick <x> <y>" (a real right click there), "key down|return|escape" (a real key press), "wait".
+// "rightclick <x> <y>" (a real right click there), "dialogclick <control id> <x> <y>" (a real click on a
+// control of the dialog on screen, in its pixels), "key down|return|escape" (a real key press), "wait".
 class WxProbe : public wxEvtHandler
 {
 public:

@@ -97,7 +97,7 @@ class DialogTextsTest : public mvtest::HomeTest
 {
 };
 
-TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWhole)
+TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWholeAndItsSpinsStep)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
@@ -131,6 +131,13 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWhole)
         script += "fit " + (home->Root() / ("fit-" + std::to_string(id))).string() + "\n";
         script +=
             "screenshot " + (artefacts / ("mirovanta-dialog-" + std::to_string(id) + ".png")).string() + "\n";
+        if (id == res::IDD_HR_ZONES)
+        {
+            // The spin's arrows, clicked as a user clicks them: up twice and down once.
+            for (const char* at : {" 5 3\n", " 5 3\n", " 5 -3\n"})
+                script += "dialogclick " + std::to_string(res::IDC_SPIN_HR_AVERAGING) + at;
+            script += "dialog " + (home->Root() / "spun").string() + "\n";
+        }
         script += "close\n";
     }
     script += "wait\ncommand 57665\n";
@@ -162,6 +169,11 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWhole)
         ASSERT_TRUE(fs::exists(report)) << id;
         CheckFit(id, mvtest::ReadFile(report));
     }
+    // Heart-rate averaging went from 1 up to 3 and back to 2.
+    EXPECT_NE(mvtest::ReadFile(home->Root() / "spun")
+                  .find("control " + std::to_string(res::IDC_HR_AVERAGING) + " \"2\""),
+              std::string::npos)
+        << mvtest::ReadFile(home->Root() / "spun");
     // The long About texts are there in full.
     const std::string about = mvtest::ReadFile(home->Root() / ("fit-" + std::to_string(res::IDD_ABOUTBOX)));
     EXPECT_NE(about.find("archives of animal hospitals."), std::string::npos) << about;
