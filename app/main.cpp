@@ -1,6 +1,7 @@
 // Program entry: the one application object and the wx event loop.
 #include "app/EcgApp.h"
 #include "platform/wx/WxApp.h"
+#include "res/Resource.h"
 
 CEcgApp theApp;
 
@@ -10,6 +11,7 @@ public:
     bool OnInit() override
     {
         theApp.SetFrameHost(&FrameHost());
+        uiwx::WxProbe::DialogFinder() = &res::FindDialog;
         return uiwx::WxApp::OnInit();
     }
 };

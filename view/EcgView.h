@@ -544,12 +544,21 @@ public:
     void OnRButtonDown(int x, int y);
     // The window's mouse presses: on a drawn scroll bar they page it, elsewhere they are clicks.
     void OnMouseDown(MouseButton button, int x, int y, bool doubleClick) override;
-    // Key releases, button releases and pointer moves change nothing of the view; the pointer's
-    // default handling brings the arrow back after a wait or cross cursor.
+    // Key and left-button releases change nothing of the view; pointer moves and releases carry a
+    // scroll bar's thumb drag, and the pointer's default handling brings the arrow back after a wait
+    // or cross cursor.
     void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
     void OnLButtonUp(int x, int y);
     void OnMouseUp(MouseButton button, int x, int y) override;
     void OnMouseMove(int x, int y) override;
+    // The drawn scroll bars' own mouse: arrows, track, thumb drag and their context menu.
+    bool ScrollBarPress(MouseButton button, int x, int y);
+    void ScrollBarMenu(bool horizontal, int along);
+    void ScrollBy(bool horizontal, int code, int pos);
+    // A thumb being dragged: 0 none, 1 the horizontal bar, 2 the vertical one; the grab is the pointer's
+    // distance from the thumb's start.
+    int m_nScrollDrag = 0;
+    int m_nScrollGrab = 0;
 
     void OnLeadMode(int mode);
     void OnIncreaseGain();
@@ -638,6 +647,8 @@ private:
     void RegisterCommands();
     void ClearShownRecording();
     void CloseResultFile();
+    // Opens the results companion beside the shown recording, when there is one (silently otherwise).
+    void OpenResultFile();
     int KeptFirstSample(int newSamples);
     void ApplySamplesPerScreen(int samples);
     bool StartRecording();

@@ -3,6 +3,7 @@
 #include "res/ViewBitmaps.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
+#include "view/ScrollBarLayout.h"
 #include "view/VCMemDC.h"
 
 #include <algorithm>
@@ -288,21 +289,8 @@ void CEcgView::DrawParts(CDC* dc, unsigned parts)
         dc->FillSolidRect({client.right - 17, client.top + 61, client.right, client.bottom - 46}, headerBg);
         Line(dc, client.left, client.bottom - 46, client.right, client.bottom - 46);
         Line(dc, client.right - 17, client.top + 61, client.right - 17, client.bottom - 46);
-        auto bar = [dc](const ViewRect& r, const ViewScrollBar& model, bool horizontal) {
-            dc->FillSolidRect(Rc(r), RGB(225, 225, 225));
-            int range = model.maximum - model.minimum;
-            if (!model.enabled || range <= 0)
-                return;
-            int length = horizontal ? r.Width() : r.Height();
-            int thumb = std::max(12, length * std::max(model.page, 1) / (range + std::max(model.page, 1)));
-            int at = int((long long)(length - thumb) * std::clamp(model.position - model.minimum, 0, range) / range);
-            if (horizontal)
-                dc->FillSolidRect({r.left + at, r.top + 2, r.left + at + thumb, r.bottom - 2}, RGB(160, 160, 160));
-            else
-                dc->FillSolidRect({r.left + 2, r.top + at, r.right - 2, r.top + at + thumb}, RGB(160, 160, 160));
-        };
-        bar(m_rcHScroll, m_hScrollBar, true);
-        bar(m_rcVScroll, m_vScrollBar, false);
+        DrawScrollBar(dc, m_rcHScroll, m_hScrollBar, true);
+        DrawScrollBar(dc, m_rcVScroll, m_vScrollBar, false);
     }
 
     // 9, 10. Fonts: normal, bold and the label font; the document keeps the program's name.
@@ -324,7 +312,7 @@ void CEcgView::DrawParts(CDC* dc, unsigned parts)
             bottom += ", Birthdate " + m_strDicomBirthDate + " ";
         std::tm t = m_dicomStudyDate.ToTm();
         bottom += Format("| ECG #%s, %s, Starttime %02d:%02d:%02d", m_strDicomPatientId.c_str(),
-                         Format("%d. %s %04d", t.tm_mday, kMonthsEn[MonthIndex(t.tm_mon)],
+                         Format("%02d. %s %04d", t.tm_mday, kMonthsEn[MonthIndex(t.tm_mon)],
                                 t.tm_year + 1900)
                              .c_str(),
                          t.tm_hour, t.tm_min, t.tm_sec);
@@ -336,7 +324,7 @@ void CEcgView::DrawParts(CDC* dc, unsigned parts)
         {
             const bool german = app && app->m_nLanguage == 1;
             bottom += Format("| %s, Starttime %02d:%02d:%02d",
-                             Format("%d. %s %04d", m_ecgDate.day,
+                             Format("%02d. %s %04d", m_ecgDate.day,
                                     (german ? kMonthsDe : kMonthsEn)[MonthIndex(m_ecgDate.month - 1)],
                                     m_ecgDate.year)
                                  .c_str(),

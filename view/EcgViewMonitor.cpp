@@ -113,8 +113,7 @@ void CEcgView::OpenLastRecording()
         return;
     m_bEcgOpen = true;
     EmptyBookmarks();
-    m_resultPath.clear();
-    CloseResultFile();
+    OpenResultFile();
     if (m_bHeartRateView && !m_ecgFile.GetRecordingInfo().recalculated)
         m_bHeartRateView = false;
     m_hScrollBar.enabled = true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 
 namespace
 {
@@ -69,7 +70,9 @@ void CEcgView::LoadPage(int page, int offset)
     }
 
     bool bookmark = false, deviceEvent = false, comment = false, gps = false;
-    int marker = 0; // -102 .. -105 pending
+    // Markers 1..4 (codes -102 .. -105) are pending each on its own, so two different markers before one
+    // sample are both shown: the lower-numbered one on this sample, the other on the next.
+    bool marker[4] = {false, false, false, false};
     int commentIndex = 0;
     double speed = -1, gpsValue = -1;
     for (long long k = 1; k <= n; ++k)
@@ -102,7 +105,7 @@ void CEcgView::LoadPage(int page, int offset)
             case -102:
             case -103:
             case -104:
-            case -105: marker = rec.code; break;
+            case -105: marker[-102 - rec.code] = true; break;
             default: deviceEvent = true; break;
             }
             continue;
@@ -129,10 +132,11 @@ void CEcgView::LoadPage(int page, int offset)
             flag = -101;
         else if (rec.code == 1)
             flag = 2;
-        else if (marker)
+        else if (std::any_of(std::begin(marker), std::end(marker), [](bool m) { return m; }))
         {
-            flag = marker;
-            marker = 0;
+            const int m = int(std::find(std::begin(marker), std::end(marker), true) - std::begin(marker));
+            flag = -102 - m;
+            marker[m] = false;
         }
         else if (bookmark)
         {
@@ -275,6 +279,21 @@ void CEcgView::CloseResultFile()
         m_resultFile.Close();
         m_bResultFileOpen = false;
     }
+}
+
+void CEcgView::OpenResultFile()
+{
+    CloseResultFile();
+    m_resultPath.clear();
+    if (!m_bEcgOpen || m_ecgPath.empty())
+        return;
+    const std::filesystem::path companion = CResultFile::PathFor(m_ecgPath);
+    std::error_code ec;
+    if (companion == std::filesystem::path(m_ecgPath) || !std::filesystem::is_regular_file(companion, ec))
+        return;
+    m_bResultFileOpen = m_resultFile.OpenForUpdate(companion, 1);
+    if (m_bResultFileOpen)
+        m_resultPath = companion.string();
 }
 
 void CEcgView::CloseEcg()

@@ -149,7 +149,7 @@ void CEcgView::OnFilePrintPreview()
 void CEcgView::OnPrintScreen()
 {
     CShownWaitCursor wait;
-    CPrntScreen screen(nullptr, nullptr);
+    CPrntScreen screen("Error in Quick Print!", "Message");
     screen.SetSource([this](int mode) {
         (void)mode;
         const ViewRect& c = m_rcClient;
@@ -193,6 +193,7 @@ bool CEcgView::ShowStoredFile(const std::string& path)
     m_bEcgOpen = true;
     m_ecgPath = path;
     EmptyBookmarks();
+    OpenResultFile();
     const PatientInfo& patient = m_ecgFile.GetPatientInfo();
     m_strPatientTexts[0] = std::string(patient.pname, strnlen(patient.pname, sizeof patient.pname));
     m_strPatientTexts[4] = std::string(patient.olastname, strnlen(patient.olastname, sizeof patient.olastname));

@@ -35,3 +35,11 @@ void CHistogramView::OnHistogram()
 {
     AppActivateEcgView();
 }
+
+void CHistogramView::OnDraw(ui::CDC* dc)
+{
+    (void)GetDocument();
+    // The window's background, as the framework erases it; the view itself draws nothing.
+    if (dc && !dc->IsPrinting())
+        dc->FillSolidRect(dc->GetClipBox(), ui::RGB(255, 255, 255));
+}

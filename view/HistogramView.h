@@ -11,6 +11,8 @@ public:
 
     // Neither the ECG view's first update nor the framework's runs.
     void OnInitialUpdate() override {}
+    // Nothing of the ECG view's picture: the window shows only its erased background.
+    void OnDraw(ui::CDC* dc) override;
 
     void OnHeartRateView();
     void OnHistogram();

@@ -108,6 +108,12 @@ public:
     virtual void OnMouseMove(int /*x*/, int /*y*/);
     virtual void OnKeyUp(unsigned /*key*/, unsigned /*repeat*/, unsigned /*flags*/) {}
 
+    // A context menu at the pointer: the index of the chosen item, -1 when none was chosen or no window
+    // shows the view. Empty texts are separators.
+    using PopupMenuHandler = std::function<int(const std::vector<std::string>& items)>;
+    void SetPopupMenuHandler(PopupMenuHandler handler) { m_popupMenu = std::move(handler); }
+    int TrackPopupMenu(const std::vector<std::string>& items) { return m_popupMenu ? m_popupMenu(items) : -1; }
+
     // The window that shows the view asks to hear of every repaint request.
     void SetWindowInvalidator(std::function<void()> invalidate) { m_invalidateWindow = std::move(invalidate); }
     void InvalidateWindow()
@@ -133,6 +139,7 @@ private:
     friend class CMDIFrameWnd;
     std::function<void()> m_invalidateWindow;
     std::function<void(int, int, int, int)> m_invalidateRect;
+    PopupMenuHandler m_popupMenu;
     CDocument* m_pDocument = nullptr;
     CMDIChildWnd* m_pFrame = nullptr;
 };

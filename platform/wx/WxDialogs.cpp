@@ -3,7 +3,10 @@
 
 #include "platform/ui/MessageBox.h"
 
+#include <functional>
 #include <map>
+#include <sstream>
+#include <vector>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,7 +15,6 @@
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -53,6 +55,57 @@ public:
     }
 };
 
+// An up-down pair of arrows in the control's own rectangle. The toolkit's spin button needs about three
+// times the width a description gives a spin and shows only its minus button when squeezed into it.
+class UpDown : public wxWindow
+{
+public:
+    UpDown(wxWindow* parent, const wxPoint& pos, const wxSize& size, std::function<void(int)> step)
+        : wxWindow(parent, wxID_ANY, pos, size, wxBORDER_NONE), m_step(std::move(step))
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
+        auto press = [this](wxMouseEvent& ev) {
+            if (IsEnabled() && m_step)
+                m_step(ev.GetY() < GetClientSize().y / 2 ? -1 : 1);
+        };
+        Bind(wxEVT_LEFT_DOWN, press);
+        Bind(wxEVT_LEFT_DCLICK, press);
+        // The arrow keys step as the arrows do.
+        Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& ev) {
+            if (IsEnabled() && m_step && (ev.GetKeyCode() == WXK_UP || ev.GetKeyCode() == WXK_DOWN))
+                m_step(ev.GetKeyCode() == WXK_UP ? -1 : 1);
+            else
+                ev.Skip();
+        });
+    }
+    bool AcceptsFocus() const override { return true; }
+
+private:
+    void Paint()
+    {
+        wxPaintDC dc(this);
+        const wxSize s = GetClientSize();
+        const int half = s.y / 2;
+        dc.SetPen(wxPen(wxColour(160, 160, 160)));
+        dc.SetBrush(wxBrush(wxColour(240, 240, 240)));
+        dc.DrawRectangle(0, 0, s.x, half);
+        dc.DrawRectangle(0, half, s.x, s.y - half);
+        const wxColour ink = IsEnabled() ? wxColour(60, 60, 60) : wxColour(170, 170, 170);
+        dc.SetPen(wxPen(ink));
+        dc.SetBrush(wxBrush(ink));
+        const int r = std::max(2, std::min(s.x / 4, half / 3));
+        const int cx = s.x / 2;
+        const wxPoint up[] = {{cx - r, half / 2 + r / 2}, {cx + r, half / 2 + r / 2}, {cx, half / 2 - r / 2 - 1}};
+        const wxPoint down[] = {
+            {cx - r, half + half / 2 - r / 2}, {cx + r, half + half / 2 - r / 2}, {cx, half + half / 2 + r / 2 + 1}};
+        dc.DrawPolygon(3, up);
+        dc.DrawPolygon(3, down);
+    }
+
+    std::function<void(int)> m_step;
+};
+
 class WxDialog : public wxDialog
 {
 public:
@@ -62,9 +115,11 @@ public:
           m_dlg(dlg)
     {
         const ui::DialogResource& r = dlg.Resource();
-        SetClientSize(ConvertDialogToPixels(wxSize(r.w, r.h)));
+        m_baseClient = ConvertDialogToPixels(wxSize(r.w, r.h));
+        SetClientSize(m_baseClient);
         for (const ui::ControlResource& c : r.controls)
             Build(c);
+        FitTexts();
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Act([this] { m_dlg.Close(); }); });
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& ev) {
             if (ev.GetKeyCode() == WXK_ESCAPE)
@@ -98,12 +153,6 @@ public:
                 t->SetMaxLength(static_cast<unsigned long>(s->limit));
                 break;
             }
-            case ui::ControlKind::Check:
-                static_cast<wxCheckBox*>(w)->SetValue(s->check != 0);
-                break;
-            case ui::ControlKind::Radio:
-                static_cast<wxRadioButton*>(w)->SetValue(s->check != 0);
-                break;
             case ui::ControlKind::Combo:
             {
                 auto* ch = static_cast<wxChoice*>(w);
@@ -118,8 +167,12 @@ public:
             }
             case ui::ControlKind::Static:
             {
-                if (w->GetLabel().utf8_string() != s->text)
-                    w->SetLabel(Wx(s->text));
+                // The label on screen may carry line breaks of its own; the text is compared as given.
+                if (m_texts[id] != s->text)
+                {
+                    m_texts[id] = s->text;
+                    m_fitDirty = true;
+                }
                 if (s->link)
                 {
                     w->SetForegroundColour(wxColour(0, 0, 192));
@@ -127,7 +180,10 @@ public:
                     wxFont f = GetFont();
                     f.SetUnderlined(s->underlined);
                     if (w->GetFont() != f)
+                    {
                         w->SetFont(f);
+                        m_fitDirty = true;
+                    }
                 }
                 break;
             }
@@ -136,8 +192,17 @@ public:
                     static_cast<wxButton*>(w)->SetDefault();
                 [[fallthrough]];
             case ui::ControlKind::Group:
+            case ui::ControlKind::Check:
+            case ui::ControlKind::Radio:
                 if (w->GetLabel().utf8_string() != s->text)
+                {
                     w->SetLabel(Wx(s->text));
+                    m_fitDirty = true;
+                }
+                if (s->res->kind == ui::ControlKind::Check)
+                    static_cast<wxCheckBox*>(w)->SetValue(s->check != 0);
+                else if (s->res->kind == ui::ControlKind::Radio)
+                    static_cast<wxRadioButton*>(w)->SetValue(s->check != 0);
                 break;
             case ui::ControlKind::List:
                 PushList(id, static_cast<wxListCtrl*>(w), *s);
@@ -153,6 +218,8 @@ public:
             if (it != m_windows.end())
                 it->second->SetFocus();
         }
+        if (m_fitDirty)
+            FitTexts();
         m_pushing = false;
         if (m_dlg.IsEnded() && IsModal())
             EndModal(m_dlg.Result() == ui::IDOK ? wxID_OK : wxID_CANCEL);
@@ -304,18 +371,8 @@ private:
         }
         case ui::ControlKind::Spin:
         {
-            auto* s = new wxSpinButton(this, wxID_ANY, pos, size, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-            s->SetRange(-1000000, 1000000);
             // The up arrow steps by -1 and the down arrow by +1, as the program's handlers expect.
-            s->Bind(wxEVT_SPIN_UP, [this, id](wxSpinEvent& ev) {
-                ev.Veto();
-                Act([this, id] { m_dlg.Spin(id, -1); });
-            });
-            s->Bind(wxEVT_SPIN_DOWN, [this, id](wxSpinEvent& ev) {
-                ev.Veto();
-                Act([this, id] { m_dlg.Spin(id, 1); });
-            });
-            w = s;
+            w = new UpDown(this, pos, size, [this, id](int step) { Act([this, id, step] { m_dlg.Spin(id, step); }); });
             break;
         }
         case ui::ControlKind::Group:
@@ -362,7 +419,12 @@ private:
         }
         }
         if (w)
+        {
             m_windows[id] = w;
+            m_placed.push_back({&c, w, wxRect(pos, w->GetSize())});
+            if (c.kind == ui::ControlKind::Static)
+                m_texts[id] = c.text;
+        }
     }
 
     struct ListCache
@@ -373,6 +435,188 @@ private:
         int sortColumn = -1;
         bool sortAscending = true;
     };
+    // Texts are shown whole: a static text wraps at its control's width and, where the lines need more
+    // room than the description gives, the control grows down and what lies below it moves down with
+    // the dialog's bottom; a word or a check box label wider than its control widens the control (and
+    // the dialog where needed). The layout is always made afresh from the description.
+    void FitTexts()
+    {
+        m_fitDirty = false;
+        struct Need
+        {
+            wxSize size;
+            int grow = 0;
+        };
+        std::vector<Need> need(m_placed.size());
+        for (size_t i = 0; i < m_placed.size(); ++i)
+        {
+            const Placed& p = m_placed[i];
+            wxSize size = p.base.GetSize();
+            if (p.res->kind == ui::ControlKind::Static)
+            {
+                auto* t = static_cast<wxStaticText*>(p.w);
+                t->SetLabel(Wx(m_texts[p.res->id]));
+                t->Wrap(p.base.width);
+                t->InvalidateBestSize();
+                wxSize best = t->GetBestSize();
+                size.x = std::max(size.x, best.x);
+                size.y = std::max(size.y, best.y);
+            }
+            else if (p.res->kind == ui::ControlKind::Check || p.res->kind == ui::ControlKind::Radio ||
+                     p.res->kind == ui::ControlKind::Button)
+            {
+                p.w->InvalidateBestSize();
+                size.x = std::max(size.x, p.w->GetBestSize().x);
+            }
+            need[i] = {size, size.y - p.base.height};
+        }
+        // Statics on one row grow together: the row moves what lies below it by its largest growth.
+        struct Row
+        {
+            int top, bottom, grow;
+        };
+        std::vector<Row> rows;
+        for (size_t i = 0; i < m_placed.size(); ++i)
+        {
+            if (need[i].grow <= 0)
+                continue;
+            const wxRect& b = m_placed[i].base;
+            bool joined = false;
+            for (Row& r : rows)
+                if (b.GetTop() < r.bottom && b.GetBottom() + 1 > r.top)
+                {
+                    r.top = std::min(r.top, b.GetTop());
+                    r.bottom = std::max(r.bottom, b.GetBottom() + 1);
+                    r.grow = std::max(r.grow, need[i].grow);
+                    joined = true;
+                    break;
+                }
+            if (!joined)
+                rows.push_back({b.GetTop(), b.GetBottom() + 1, need[i].grow});
+        }
+        auto shift = [&rows](int y)
+        {
+            int d = 0;
+            for (const Row& r : rows)
+                if (y >= r.bottom)
+                    d += r.grow;
+            return d;
+        };
+        wxSize client(m_baseClient.x, m_baseClient.y + shift(m_baseClient.y));
+        for (size_t i = 0; i < m_placed.size(); ++i)
+        {
+            const Placed& p = m_placed[i];
+            const wxRect& b = p.base;
+            const int top = b.GetTop() + shift(b.GetTop());
+            int height = need[i].size.y;
+            // A group frames what it held before.
+            if (p.res->kind == ui::ControlKind::Group)
+                height = b.GetBottom() + 1 + shift(b.GetBottom() + 1) - top;
+            p.w->SetSize(b.GetLeft(), top, need[i].size.x, height);
+            const int margin = std::max(0, m_baseClient.x - (b.GetRight() + 1));
+            client.x = std::max(client.x, b.GetLeft() + need[i].size.x + margin);
+        }
+        // Buttons in the right half keep their distance from the right edge of a widened dialog.
+        if (client.x > m_baseClient.x)
+            for (const Placed& p : m_placed)
+                if (p.res->kind == ui::ControlKind::Button && p.base.GetLeft() > m_baseClient.x / 2)
+                    p.w->Move(p.base.GetLeft() + client.x - m_baseClient.x, p.w->GetPosition().y);
+        if (GetClientSize() != client)
+            SetClientSize(client);
+    }
+
+public:
+    // For tests: each text control's size beside the room its text needs on screen, and the dialog's.
+    std::string DescribeFit()
+    {
+        std::ostringstream out;
+        wxSize client = GetClientSize();
+        out << "client " << client.x << " " << client.y << "\n";
+        for (const Placed& p : m_placed)
+        {
+            const char* kind = nullptr;
+            switch (p.res->kind)
+            {
+            case ui::ControlKind::Static:
+                kind = "static";
+                break;
+            case ui::ControlKind::Check:
+                kind = "check";
+                break;
+            case ui::ControlKind::Radio:
+                kind = "radio";
+                break;
+            case ui::ControlKind::Button:
+                kind = "button";
+                break;
+            case ui::ControlKind::Group:
+                kind = "group";
+                break;
+            default:
+                kind = "other";
+                break;
+            }
+            wxRect r = p.w->GetRect();
+            p.w->InvalidateBestSize();
+            wxSize best = p.w->GetBestSize();
+            // The widest line as the control's font measures it.
+            int widest = 0, lines = 0;
+            wxString label = p.w->GetLabel();
+            for (const wxString& line : wxSplit(label, '\n', '\0'))
+            {
+                widest = std::max(widest, p.w->GetTextExtent(line).x);
+                ++lines;
+            }
+            std::string shown = label.utf8_string();
+            for (char& ch : shown)
+                if (ch == '\n')
+                    ch = ' ';
+            std::string given = p.res->kind == ui::ControlKind::Static ? m_texts[p.res->id] : shown;
+            out << kind << " " << p.res->id << " rect " << r.x << " " << r.y << " " << r.width << " "
+                << r.height << " best " << best.x << " " << best.y << " widest " << widest << " lines "
+                << lines << " whole " << (SameWords(shown, given) ? 1 : 0) << " shown " << p.w->IsShown()
+                << " text \"" << given << "\"\n";
+        }
+        return out.str();
+    }
+
+    bool ControlToScreen(int controlId, int& x, int& y)
+    {
+        auto it = m_windows.find(controlId);
+        if (it == m_windows.end())
+            return false;
+        const wxSize size = it->second->GetSize();
+        if (x < 0)
+            x += size.x;
+        if (y < 0)
+            y += size.y;
+        it->second->ClientToScreen(&x, &y);
+        return true;
+    }
+
+private:
+    // The same text apart from where its lines break.
+    static bool SameWords(const std::string& a, const std::string& b)
+    {
+        std::istringstream x(a), y(b);
+        std::vector<std::string> wa, wb;
+        for (std::string w; x >> w;)
+            wa.push_back(w);
+        for (std::string w; y >> w;)
+            wb.push_back(w);
+        return wa == wb;
+    }
+
+    struct Placed
+    {
+        const ui::ControlResource* res;
+        wxWindow* w;
+        wxRect base;
+    };
+    std::vector<Placed> m_placed;
+    std::map<int, std::string> m_texts;
+    wxSize m_baseClient;
+    bool m_fitDirty = false;
 
     ui::CDialog& m_dlg;
     std::map<int, wxWindow*> m_windows;
@@ -425,6 +669,24 @@ bool WxDialogBackend::TypeCurrent(int controlId, const std::string& text)
     bool done = false;
     g_currentWindow->Act([&] { done = g_current->Type(controlId, text); });
     return done;
+std::string WxDialogBackend::DescribeCurrentFit()
+{
+    if (!g_current || !g_currentWindow)
+        return "no dialog\n";
+    return "dialog " + std::to_string(g_current->Resource().id) + "\n" + g_currentWindow->DescribeFit();
+}
+
+bool WxDialogBackend::ControlToScreen(int controlId, int& x, int& y)
+{
+    return g_currentWindow && g_currentWindow->ControlToScreen(controlId, x, y);
+}
+
+bool WxDialogBackend::CloseCurrent()
+{
+    if (!g_current || !g_currentWindow)
+        return false;
+    g_currentWindow->Act([] { g_current->Close(); });
+    return true;
 }
 
 int WxDialogBackend::RunModal(ui::CDialog& dialog)

@@ -3,6 +3,8 @@
 
 #include "platform/ui/Dialog.h"
 
+#include <string>
+
 namespace ui
 {
 class CDialog;
@@ -26,6 +28,14 @@ public:
     static bool ClickHeaderCurrent(int controlId, int column);
     // Types a text into an edit of the dialog on screen, replacing what it held.
     static bool TypeCurrent(int controlId, const std::string& text);
+    // The dialog on screen closed as by its close box; false when there is none.
+    static bool CloseCurrent();
+    // A point of a control of the dialog on screen in screen pixels (negative values count from its right
+    // or bottom edge); false when there is no such control.
+    static bool ControlToScreen(int controlId, int& x, int& y);
+    // Each text control of the dialog on screen: its rectangle, the size its text needs and whether the
+    // whole text is shown; "no dialog" when there is none.
+    static std::string DescribeCurrentFit();
 };
 
 } // namespace uiwx

@@ -50,12 +50,24 @@ public:
         Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Left, ev, true); });
         Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, false); });
         Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, true); });
-        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& ev) { Released(ui::CView::MouseButton::Left, ev); });
+        // A press keeps the pointer until its release, so a thumb drag follows it beyond the window.
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& ev) {
+            if (HasCapture())
+                ReleaseMouse();
+            Released(ui::CView::MouseButton::Left, ev);
+        });
         Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& ev) { Released(ui::CView::MouseButton::Right, ev); });
         Bind(wxEVT_MOTION, [this](wxMouseEvent& ev) {
             ev.Skip();
             if (ui::CView* view = m_child.GetActiveView())
                 view->OnMouseMove(ev.GetX(), ev.GetY());
+        });
+        Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+            if (ui::CView* view = m_child.GetActiveView())
+            {
+                wxPoint p = ScreenToClient(wxGetMousePosition());
+                view->OnMouseUp(ui::CView::MouseButton::Left, p.x, p.y);
+            }
         });
         Bind(wxEVT_KEY_UP, [this](wxKeyEvent& ev) {
             ev.Skip();
@@ -68,6 +80,8 @@ private:
     void Mouse(ui::CView::MouseButton button, wxMouseEvent& ev, bool doubleClick)
     {
         ev.Skip();
+        if (button == ui::CView::MouseButton::Left && !HasCapture())
+            CaptureMouse();
         if (ui::CView* view = m_child.GetActiveView())
             view->OnMouseDown(button, ev.GetX(), ev.GetY(), doubleClick);
     }
@@ -94,6 +108,18 @@ private:
             view->SetWindowRectInvalidator([this, alive](int left, int top, int right, int bottom) {
                 if (!alive.expired())
                     RefreshRect(wxRect(left, top, right - left, bottom - top), false);
+            });
+            view->SetPopupMenuHandler([this, alive](const std::vector<std::string>& items) {
+                if (alive.expired())
+                    return -1;
+                wxMenu menu;
+                for (size_t i = 0; i < items.size(); ++i)
+                    if (items[i].empty())
+                        menu.AppendSeparator();
+                    else
+                        menu.Append(wxID_HIGHEST + 1 + int(i), Wx(items[i]));
+                const int chosen = GetPopupMenuSelectionFromUser(menu);
+                return chosen == wxID_NONE ? -1 : chosen - (wxID_HIGHEST + 1);
             });
             m_hooked = view;
         }
@@ -367,6 +393,22 @@ bool WxFrameHost::RenderActiveView(const std::string& file) const
     ui::CImageDC dc(std::max(size.x, 1), std::max(size.y, 1));
     view->OnDraw(&dc);
     return dc.Image().WritePng(file);
+}
+
+bool WxFrameHost::ActiveViewToScreen(int& x, int& y) const
+{
+    ui::CMDIChildWnd* child = m_frame ? m_frame->MDIGetActive() : nullptr;
+    auto it = child ? m_children.find(child) : m_children.end();
+    if (it == m_children.end())
+        return false;
+    // The view's window fills its panel's client area; negative values count from its right or bottom.
+    const wxSize size = it->second->GetClientSize();
+    if (x < 0)
+        x += size.x;
+    if (y < 0)
+        y += size.y;
+    it->second->ClientToScreen(&x, &y);
+    return true;
 }
 
 std::string WxFrameHost::Describe()

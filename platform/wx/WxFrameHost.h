@@ -36,6 +36,9 @@ public:
     ui::CView* ActiveView() const;
     // The active view's picture rendered off screen into a PNG file, whatever lies above the window.
     bool RenderActiveView(const std::string& file) const;
+    // A point of the active view's window in screen pixels (negative values count from its right or
+    // bottom edge); false when no view is shown.
+    bool ActiveViewToScreen(int& x, int& y) const;
     // A text picture of the menu bar, toolbar and children with their current state, for tests.
     std::string Describe();
 

@@ -14,6 +14,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 namespace uiwx
 {
@@ -63,6 +65,12 @@ void SaveScreen(const std::string& file)
 }
 
 } // namespace
+
+std::function<const ui::DialogResource*(int)>& WxProbe::DialogFinder()
+{
+    static std::function<const ui::DialogResource*(int)> finder;
+    return finder;
+}
 
 bool WxProbe::Start()
 {
@@ -142,6 +150,77 @@ void WxProbe::Run(const std::string& step)
         std::string text;
         std::getline(args >> std::ws, text);
         WxDialogBackend::TypeCurrent(control, text);
+    else if (verb == "drag")
+    {
+        // A real press, pointer moves and release through the display, in the active view's pixels.
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::istringstream points(arg);
+        if (points >> x1 >> y1 >> x2 >> y2 && m_host.ActiveViewToScreen(x1, y1) && m_host.ActiveViewToScreen(x2, y2))
+        {
+            wxUIActionSimulator sim;
+            sim.MouseMove(x1, y1);
+            wxYield();
+            sim.MouseDown();
+            wxYield();
+            for (int i = 1; i <= 10; ++i)
+            {
+                sim.MouseMove(x1 + (x2 - x1) * i / 10, y1 + (y2 - y1) * i / 10);
+                wxYield();
+            }
+            sim.MouseUp();
+            wxYield();
+        }
+    }
+    else if (verb == "rightclick")
+    {
+        // A real right click on the active view, in its pixels.
+        int x = 0, y = 0;
+        std::istringstream point(arg);
+        if (point >> x >> y && m_host.ActiveViewToScreen(x, y))
+        {
+            // No yield here: a menu it opens must run after this step, so the next steps can answer it.
+            wxUIActionSimulator sim;
+            sim.MouseMove(x, y);
+            sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        }
+    }
+    else if (verb == "dialogclick")
+    {
+        // A real left click on a control of the dialog on screen, in the control's pixels.
+        int id = 0, x = 0, y = 0;
+        std::istringstream point(arg);
+        if (point >> id >> x >> y && WxDialogBackend::ControlToScreen(id, x, y))
+        {
+            wxUIActionSimulator sim;
+            sim.MouseMove(x, y);
+            sim.MouseClick();
+        }
+    }
+    else if (verb == "key")
+    {
+        // A real key press: "down", "return" or "escape".
+        const int code = arg == "down" ? WXK_DOWN : arg == "return" ? WXK_RETURN : arg == "escape" ? WXK_ESCAPE : 0;
+        if (code)
+        {
+            wxUIActionSimulator sim;
+            sim.Char(code);
+        }
+    }
+    else if (verb == "close")
+        WxDialogBackend::CloseCurrent();
+    else if (verb == "fit")
+        std::ofstream(arg) << WxDialogBackend::DescribeCurrentFit();
+    else if (verb == "opendialog")
+    {
+        // A dialog straight from its description, for dialogs no command can open without a device.
+        const int id = std::atoi(arg.c_str());
+        if (const ui::DialogResource* res = DialogFinder() ? DialogFinder()(id) : nullptr)
+            CallAfter(
+                [res]
+                {
+                    ui::CDialog dialog(*res);
+                    dialog.DoModal();
+                });
     }
     else if (verb == "dialog")
     {

@@ -1,9 +1,11 @@
 // Test driver inside the running program: a script of steps named by MIROVANTA_UI_PROBE.
 #pragma once
 
+#include "platform/ui/Resources.h"
 #include "platform/wx/WxFrameHost.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <wx/timer.h>
 
@@ -16,13 +18,20 @@ namespace uiwx
 // <column>" (a list's column heading), "type <control id> <text>" (into an edit), "dialog <file>"
 // (the dialog on screen as text, with combo entries and list rows), "show <file>" (the active view shows a stored
 // recording), "viewshot <file>" (PNG of the active view rendered off screen), "choosefile <path>" (the
-// file chooser on screen takes the path and closes with OK), "wait".
+// file chooser on screen takes the path and closes with OK), "close" (the dialog on screen, as by its close
+// box), "fit <file>" (each text control of the dialog on screen beside the room its text needs),
+// "opendialog <id>" (a dialog straight from its description), "drag <x1> <y1> <x2> <y2>" (a real
+// left-button drag over the active view, in its pixels, negative ones from its right or bottom),
+// "rightclick <x> <y>" (a real right click there), "dialogclick <control id> <x> <y>" (a real click on a
+// control of the dialog on screen, in its pixels), "key down|return|escape" (a real key press), "wait".
 class WxProbe : public wxEvtHandler
 {
 public:
     explicit WxProbe(WxFrameHost& host) : m_host(host) {}
     // Reads the script named by the environment; false when there is none.
     bool Start();
+    // Where "opendialog" finds a dialog's description; the program sets it.
+    static std::function<const ui::DialogResource*(int)>& DialogFinder();
 
 private:
     void OnTick(wxTimerEvent&);

@@ -1,4 +1,5 @@
 // The real program under a display shows a stored recording in its ECG view; the screenshot is kept.
+#include "OwnDisplay.h"
 #include "recording/Fclass.h"
 #include "support/TempHome.h"
 
@@ -43,6 +44,49 @@ long CountColour(const fs::path& file, int r, int g, int b)
     for (size_t i = 0; i + 2 < pixels.size(); i += 3)
         n += pixels[i] == r && pixels[i + 1] == g && pixels[i + 2] == b;
     return n;
+}
+
+// The colour of one pixel of a PNG as 0xRRGGBB, and its size; -1 when the file cannot be read.
+long PixelAt(const fs::path& file, int x, int y, int* width = nullptr, int* height = nullptr)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        return -1;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return -1;
+    if (width)
+        *width = int(image.width);
+    if (height)
+        *height = int(image.height);
+    if (x < 0)
+        x += int(image.width);
+    if (y < 0)
+        y += int(image.height);
+    if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height))
+        return -1;
+    const size_t at = (size_t(y) * image.width + size_t(x)) * 3;
+    return long(pixels[at]) << 16 | long(pixels[at + 1]) << 8 | long(pixels[at + 2]);
+}
+
+// Runs the program with a probe script until it exits; false when it had to be killed.
+bool RunProgram(const fs::path& script, int& status)
+{
+    ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
+    std::string exe = MIROVANTA_EXE;
+    char* argv[] = {exe.data(), nullptr};
+    pid_t pid = -1;
+    int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
+    ::unsetenv("MIROVANTA_UI_PROBE");
+    if (spawned != 0)
+        return false;
+    if (WaitFor(pid, status, std::chrono::seconds(40)))
+        return true;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
 }
 
 } // namespace
@@ -105,4 +149,56 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
     // Trace colour and the 5 mm grid colour of the light scheme are in the view.
     EXPECT_GT(CountColour(picture, 70, 70, 255), 500);
     EXPECT_GT(CountColour(picture, 210, 210, 210), 5000);
+}
+
+TEST_F(ViewShowTest, ScrollBarThumbDragAndRightClicksInTheRunningProgram)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    // The pointer is real: no other program's window may lie under it.
+    apptest::OwnDisplay display;
+    // Forty seconds: ten screens at 50 mm/s.
+    const fs::path ecg = home->Root() / "Bello_0001_00001_20240305_101112.ecg";
+    {
+        Fclass f;
+        ASSERT_EQ(f.Create(ecg), 1);
+        std::vector<EcgRecord> records(20000);
+        for (size_t i = 0; i < records.size(); ++i)
+            records[i].SetChannel(0, (i % 400) < 20 ? 300.0f : 0.0f);
+        ASSERT_TRUE(f.AppendRecords(records.data(), records.size()));
+        ASSERT_TRUE(f.FinishCreate());
+    }
+    const fs::path before = home->Root() / "before.png",
+                   after = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-dragged.png";
+    const fs::path marked = home->Root() / "marked.png", kept = home->Root() / "kept.png",
+                   gone = home->Root() / "gone.png";
+    const fs::path script = home->Root() / "probe";
+    // The horizontal bar lies 45..28 pixels above the view's bottom; its thumb starts after the
+    // 17-pixel left arrow. The thumb is dragged by the mouse to the bar's right end.
+    mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nviewshot " + before.string() +
+                                  "\ndrag 30 -37 -5 -37\nviewshot " + after.string() +
+                                  // A click on the traces sets a bookmark; a right click on the bar opens
+                                  // the bar's menu (dismissed), a right click on the traces deletes it.
+                                  "\ndrag 300 300 300 300\nviewshot " + marked.string() +
+                                  "\nrightclick 400 -37\nkey escape\nviewshot " + kept.string() +
+                                  "\nrightclick 300 300\nviewshot " + gone.string() + "\ncommand 57665\n");
+    int status = 0;
+    ASSERT_TRUE(RunProgram(script, status)) << "program did not end on Exit";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const long thumb = 0xA0A0A0, track = 0xE1E1E1;
+    int width = 0;
+    ASSERT_EQ(PixelAt(before, 30, -37, &width), thumb);
+    ASSERT_GT(width, 200);
+    EXPECT_EQ(PixelAt(before, width - 30, -37), track);
+    // Afterwards the thumb stands at the last position the bar takes, one before its maximum (of ten);
+    // the picture is kept.
+    EXPECT_EQ(PixelAt(after, 30, -37), track);
+    EXPECT_EQ(PixelAt(after, width - 200, -37), thumb);
+    EXPECT_EQ(PixelAt(after, width - 60, -37), track);
+
+    // The bookmark's green line: there after the click, still there after the bar's menu, then gone.
+    EXPECT_GT(CountColour(marked, 60, 180, 30), 200);
+    EXPECT_GT(CountColour(kept, 60, 180, 30), 200);
+    EXPECT_EQ(PixelAt(kept, width - 200, -37), thumb);
+    EXPECT_EQ(CountColour(gone, 60, 180, 30), 0);
 }

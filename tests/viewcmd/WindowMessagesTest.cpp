@@ -4,6 +4,9 @@
 
 #include "res/Resource.h"
 #include "view/HistogramView.h"
+#include "view/ScrollBarLayout.h"
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -168,17 +171,36 @@ TEST_F(WindowMessagesTest, MousePressesPageTheDrawnScrollBarAndClickElsewhere)
     auto view = MakeView();
     ShowRecording(*view, MakeRecording(20000));
     view->m_hScrollBar.enabled = true;
-    // The bar as the picture lays it out: 1000 pixels, the thumb at the left while at position 0.
+    // The bar as the picture lays it out: 1000 pixels, 17-pixel arrows at both ends, the track between;
+    // at position 0 of 10 (page 2) the 161-pixel thumb lies at 17..178.
     view->m_rcHScroll = {0, 900, 1000, 917};
     using B = ui::CView::MouseButton;
-    view->OnMouseDown(B::Left, 600, 905, false);
+    view->OnMouseDown(B::Left, 600, 905, false); // track right of the thumb
     EXPECT_EQ(view->m_hScrollBar.position, 2);
     EXPECT_TRUE(view->m_reportInfo.bookmarks.empty());
-    view->OnMouseDown(B::Left, 1, 905, false);
-    EXPECT_EQ(view->m_hScrollBar.position, 0);
-    // On the thumb nothing moves.
-    view->OnMouseDown(B::Left, 2, 905, false);
-    EXPECT_EQ(view->m_hScrollBar.position, 0);
+    view->OnMouseDown(B::Left, 990, 905, false); // right arrow: a line is a whole screen
+    EXPECT_EQ(view->m_hScrollBar.position, 4);
+    view->OnMouseDown(B::Left, 990, 905, true); // the second press of a double click steps again
+    EXPECT_EQ(view->m_hScrollBar.position, 6);
+    view->OnMouseDown(B::Left, 20, 905, false); // track left of the thumb
+    EXPECT_EQ(view->m_hScrollBar.position, 4);
+    view->OnMouseDown(B::Left, 3, 905, false); // left arrow
+    EXPECT_EQ(view->m_hScrollBar.position, 2);
+
+    // A right click on a bar is the bar's: no bookmark is deleted, no page reloaded.
+    view->m_reportInfo.bookmarks.push_back({100, {}});
+    view->OnMouseDown(B::Right, 600, 905, false);
+    view->OnMouseDown(B::Right, 600, 905, true);
+    EXPECT_EQ(view->m_reportInfo.bookmarks.size(), 1u);
+    EXPECT_EQ(view->m_hScrollBar.position, 2);
+    // Nor is a press on a disabled bar.
+    view->m_vScrollBar.enabled = false;
+    view->m_rcVScroll = {1000, 60, 1016, 890};
+    view->OnMouseDown(B::Right, 1005, 300, false);
+    view->OnMouseDown(B::Left, 1005, 300, true);
+    EXPECT_EQ(view->m_reportInfo.bookmarks.size(), 1u);
+    EXPECT_EQ(view->m_nFeedStep, 5);
+    view->EmptyBookmarks();
 
     // Elsewhere presses are the view's clicks.
     view->OnMouseDown(B::Left, 300, 100, false);
@@ -189,6 +211,84 @@ TEST_F(WindowMessagesTest, MousePressesPageTheDrawnScrollBarAndClickElsewhere)
     EXPECT_EQ(view->m_nFeedStep, 6);
     view->OnMouseDown(B::Right, 600, 300, true);
     EXPECT_EQ(view->m_nFeedStep, 5);
+}
+
+TEST_F(WindowMessagesTest, DraggingTheThumbPagesAsItMoves)
+{
+    auto view = MakeView();
+    ShowRecording(*view, MakeRecording(20000));
+    view->m_rcHScroll = {0, 900, 1000, 917};
+    ASSERT_EQ(view->m_hScrollBar.maximum, 10);
+    using B = ui::CView::MouseButton;
+    // Grabbed 50 pixels into the thumb; the thumb travels 805 pixels over 10 positions.
+    view->OnMouseDown(B::Left, 67, 905, false);
+    EXPECT_EQ(view->m_hScrollBar.position, 0);
+    view->OnMouseMove(67 + 242, 950); // 3 x 80.5 pixels on, below the bar: the drag still follows
+    EXPECT_EQ(view->m_hScrollBar.position, 3);
+    EXPECT_EQ(view->m_nPageStart, 3 * 2000);
+    view->OnMouseMove(67 + 161, 905);
+    EXPECT_EQ(view->m_hScrollBar.position, 2);
+    // Released beyond the end: the last page, maximum - 1, with offset 0.
+    view->m_nPageOffset = 100;
+    view->OnMouseUp(B::Left, 1400, 905);
+    EXPECT_EQ(view->m_hScrollBar.position, 9);
+    EXPECT_EQ(view->m_nPageOffset, 0);
+    EXPECT_EQ(view->m_nPageStart, 9 * 2000);
+    // The drag has ended: moves no longer scroll.
+    view->OnMouseMove(67, 905);
+    EXPECT_EQ(view->m_hScrollBar.position, 9);
+
+    // The vertical bar in the overview: rows 0..4 over a 600-pixel bar.
+    view->CloseEcg();
+    ShowRecording(*view, MakeRecording(100000));
+    view->OnOverview();
+    view->m_rcVScroll = {1000, 100, 1016, 700};
+    ASSERT_EQ(view->m_vScrollBar.maximum, 4);
+    const ScrollBarLayout l = LayOutScrollBar(view->m_rcVScroll, view->m_vScrollBar, false);
+    view->OnMouseDown(B::Left, 1008, 100 + l.thumbStart + 5, false);
+    view->OnMouseUp(B::Left, 1008, 100 + l.trackEnd + 50);
+    EXPECT_EQ(view->m_vScrollBar.position, 4);
+    view->OnMouseDown(B::Left, 1008, 101, false); // up arrow: one row
+    EXPECT_EQ(view->m_vScrollBar.position, 3);
+}
+
+TEST_F(WindowMessagesTest, ScrollBarMenuReachesTopBottomAndTheClickedPlace)
+{
+    auto view = MakeView();
+    ShowRecording(*view, MakeRecording(20000));
+    view->m_rcHScroll = {0, 900, 1000, 917};
+    std::vector<std::vector<std::string>> menus;
+    std::deque<int> answers = {3, 2, 0, 9, -1};
+    view->SetPopupMenuHandler([&](const std::vector<std::string>& items) {
+        menus.push_back(items);
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    });
+    using B = ui::CView::MouseButton;
+    view->OnMouseDown(B::Right, 500, 905, false); // Right Edge
+    EXPECT_EQ(view->m_hScrollBar.position, 9);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0][0], "Scroll Here");
+    EXPECT_EQ(menus[0][3], "Right Edge");
+    view->OnMouseDown(B::Right, 500, 905, false); // Left Edge
+    EXPECT_EQ(view->m_hScrollBar.position, 0);
+    view->OnMouseDown(B::Right, 500, 905, false); // Scroll Here: the thumb's centre at x 500
+    EXPECT_EQ(view->m_hScrollBar.position, 5);
+    view->OnMouseDown(B::Right, 500, 905, false); // Scroll Right: a line
+    EXPECT_EQ(view->m_hScrollBar.position, 7);
+    view->OnMouseDown(B::Right, 500, 905, false); // dismissed
+    EXPECT_EQ(view->m_hScrollBar.position, 7);
+    EXPECT_TRUE(answers.empty());
+
+    // The vertical bar's menu names Top and Bottom.
+    view->OnOverview();
+    view->m_rcVScroll = {1000, 100, 1016, 700};
+    answers = {3};
+    view->OnMouseDown(B::Right, 1008, 300, false);
+    EXPECT_EQ(menus.back()[2], "Top");
+    EXPECT_EQ(menus.back()[3], "Bottom");
+    EXPECT_EQ(view->m_vScrollBar.position, view->m_vScrollBar.maximum);
 }
 
 TEST_F(WindowMessagesTest, VerticalScrollMovesTheOverview)
@@ -265,6 +365,27 @@ TEST_F(WindowMessagesTest, HistogramViewCommandsBringTheEcgViewBack)
     view.calls.clear();
     ASSERT_TRUE(view.OnCmdMsg(res::ID_HISTOGRAM));
     EXPECT_EQ(view.calls, std::vector<std::string>{"ActivateEcgView"});
+}
+
+TEST_F(WindowMessagesTest, HistogramViewDrawsNothingOfItsOwn)
+{
+    TestHistogramView view;
+    view.m_rcClient = {0, 0, 400, 300};
+    const ViewRect bar = view.m_rcHScroll;
+    ui::CImageDC dc(400, 300);
+    dc.FillSolidRect({0, 0, 400, 300}, ui::RGB(255, 0, 0));
+    dc.SetClipBox({0, 0, 400, 300});
+    ui::DrawObserver seen;
+    dc.SetObserver(&seen);
+    view.OnDraw(&dc);
+    EXPECT_TRUE(seen.texts.empty());
+    EXPECT_TRUE(seen.images.empty());
+    for (int y = 0; y < 300; y += 7)
+        for (int x = 0; x < 400; x += 7)
+            ASSERT_EQ(dc.Image().Pixel(x, y), ui::RGB(255, 255, 255)) << x << "," << y;
+    // The ECG view's layout is not run either.
+    EXPECT_EQ(view.m_rcHScroll.left, bar.left);
+    EXPECT_EQ(view.m_rcHScroll.bottom, bar.bottom);
 }
 
 } // namespace

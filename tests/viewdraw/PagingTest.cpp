@@ -184,6 +184,59 @@ TEST_F(PagingTest, MarksBeatsAndHeartRateOnThePage)
     EXPECT_TRUE(seen.Has("Bookmark"));
 }
 
+TEST_F(PagingTest, TwoDifferentMarkersBeforeOneSampleAreBothShown)
+{
+    // Marker 3 and Marker 1 before one sample, Marker 4 twice before another.
+    std::vector<EcgRecord> r = {Mark(-104), Mark(-102), Sample(1), Sample(2), Sample(3),
+                                Mark(-105), Mark(-105), Sample(4), Sample(5)};
+    for (int i = 0; i < 50; ++i)
+        r.push_back(Sample(6));
+    TestView& v = MakeView();
+    ASSERT_TRUE(v.ShowStoredFile(WriteRecording(r).string()));
+    const Tserie& ii = *v.m_traces[CEcgView::kLeadII];
+    const int flags[] = {-102, -104, 0, -105, 0};
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(ii.Flag(slot), flags[slot]) << "slot " << slot;
+
+    v.m_bShowComments = true;
+    ui::CImageDC dc(1200, 700);
+    ui::DrawObserver seen;
+    dc.SetObserver(&seen);
+    v.OnDraw(&dc);
+    for (const char* text : {"Marker 1", "Marker 3", "Marker 4"})
+        EXPECT_TRUE(seen.Has(text)) << text;
+}
+
+TEST_F(PagingTest, ResultsCompanionBesideTheShownRecordingIsOpened)
+{
+    TestView& v = MakeView();
+    const auto withResults = WriteRecording(Ramp(3000), "Bello_0001_00001_20240305_101112.ecg");
+    const auto without = WriteRecording(Ramp(3000), "Bello_0001_00002_20240305_111213.ecg");
+    {
+        CResultFile results;
+        ASSERT_EQ(results.Create(CResultFile::PathFor(withResults)), 1);
+        const std::vector<EcgRecord> beats = {Sample(0, 0, 0, 1, 800), Sample(0, 0, 0, 1, 810)};
+        ASSERT_TRUE(results.AppendRecords(beats.data(), beats.size()));
+        ASSERT_TRUE(results.FinishCreate());
+    }
+    ASSERT_TRUE(v.ShowStoredFile(withResults.string()));
+    EXPECT_TRUE(v.m_bResultFileOpen);
+    EXPECT_TRUE(v.m_resultFile.IsOpen());
+    EXPECT_EQ(v.m_resultFile.GetRecordCount(), 2);
+    EXPECT_EQ(v.m_resultPath, CResultFile::PathFor(withResults).string());
+
+    // Another recording closes it first; without a companion nothing opens and nothing is said.
+    ASSERT_TRUE(v.ShowStoredFile(without.string()));
+    EXPECT_FALSE(v.m_bResultFileOpen);
+    EXPECT_FALSE(v.m_resultFile.IsOpen());
+    EXPECT_EQ(v.m_resultPath, "");
+
+    ASSERT_TRUE(v.ShowStoredFile(withResults.string()));
+    v.CloseEcg();
+    EXPECT_FALSE(v.m_bResultFileOpen);
+    EXPECT_FALSE(v.m_resultFile.IsOpen());
+}
+
 TEST_F(PagingTest, DateFieldAndBottomLineOfAShownPage)
 {
     TestView& v = MakeView();
@@ -195,7 +248,7 @@ TEST_F(PagingTest, DateFieldAndBottomLineOfAShownPage)
     v.OnDraw(&dc);
     // 4000 samples on: 8 seconds after the start.
     EXPECT_TRUE(seen.Has("Tue | 05. Mar | 10:11:20"));
-    EXPECT_TRUE(seen.Has("Bello Miller| 5. Mar 2024, Starttime 10:11:12"));
+    EXPECT_TRUE(seen.Has("Bello Miller| 05. Mar 2024, Starttime 10:11:12"));
 }
 
 TEST_F(PagingTest, PlaybackStepsHalfScreensAndStopsAtTheEnds)

@@ -255,6 +255,16 @@ TEST_F(PrintTest, ScreenPrintWithoutAPrinterSaysSo)
     screen.Print(0, 2, 0);
 }
 
+TEST_F(PrintTest, ViewsScreenPrintNamesItsOwnErrorAndCaption)
+{
+    // No print backend and so no default printer: the view's own texts, not the class defaults.
+    TestView& v = MakeView();
+    boxes.Expect("Error in Quick Print!");
+    v.OnPrintScreen();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Message");
+}
+
 TEST_F(PrintTest, DeviceIndependentCopyLayout)
 {
     ui::CImageDC dc(3, 2);
