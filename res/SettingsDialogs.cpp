@@ -1,4 +1,5 @@
-// Descriptions of the settings dialogs, in dialog units.
+// Descriptions of the settings dialogs, in dialog units. Controls the dialogs hide at their start
+// are hidden in the description too, where they share their place with the ones shown.
 #include "res/SettingsDialogs.h"
 
 #include "platform/ui/MessageBox.h"
@@ -23,9 +24,9 @@ const ui::DialogResource kMirovantaOptions{
         {ControlKind::Static, IDC_LABEL_SERIAL_COMMUNICATION, "Serial Communication", 14, 22, 90, 10, 0},
         {ControlKind::Edit, IDC_COM_PORT, "", 108, 20, 60, 13, ui::CS_READONLY},
         {ControlKind::Spin, IDC_COM_SPIN, "", 168, 20, 10, 13, 0},
-        {ControlKind::Check, IDC_SERIAL_COMMUNICATION, "Serial Communication     ", 14, 22, 100, 10, 0},
-        {ControlKind::Static, IDC_LABEL_SERIAL_NUMBER, "Serial Number", 14, 40, 90, 10, 0},
-        {ControlKind::Edit, IDC_OPTIONS_SERIAL_NUMBER, "", 108, 38, 110, 13, 0},
+        {ControlKind::Check, IDC_SERIAL_COMMUNICATION, "Serial Communication     ", 14, 22, 100, 10, ui::CS_HIDDEN},
+        {ControlKind::Static, IDC_LABEL_SERIAL_NUMBER, "Serial Number", 14, 40, 90, 10, ui::CS_HIDDEN},
+        {ControlKind::Edit, IDC_OPTIONS_SERIAL_NUMBER, "", 108, 38, 110, 13, ui::CS_HIDDEN | ui::CS_DISABLED},
         {ControlKind::Static, -2, "Recording Time", 14, 54, 90, 10, 0},
         {ControlKind::Combo, IDC_RECORDING_TIME, "", 108, 52, 70, 40, 0},
         {ControlKind::Group, -3, "Quellorant Account", 7, 74, 226, 56, 0},
@@ -126,10 +127,10 @@ const ui::DialogResource kSerialSystemOptions{
         {ControlKind::Group, -2, "Foetus Mode", 7, 28, 226, 28, 0},
         {ControlKind::Combo, IDC_CONVERGENCE, "", 14, 38, 70, 40, 0},
         {ControlKind::Static, IDC_LABEL_SERIAL_COMMUNICATION2, "Serial Communication", 14, 66, 80, 10, 0},
-        {ControlKind::Static, IDC_LABEL_BLUETOOTH, "Bluetooth", 14, 66, 80, 10, 0},
+        {ControlKind::Static, IDC_LABEL_BLUETOOTH, "Bluetooth", 14, 66, 80, 10, ui::CS_HIDDEN},
         {ControlKind::Edit, IDC_COM_PORT, "", 100, 64, 60, 13, ui::CS_READONLY},
         {ControlKind::Spin, IDC_COM_SPIN, "", 160, 64, 10, 13, 0},
-        {ControlKind::Edit, IDC_OPTIONS_SERIAL_NUMBER, "", 100, 64, 110, 13, 0},
+        {ControlKind::Edit, IDC_OPTIONS_SERIAL_NUMBER, "", 100, 64, 110, 13, ui::CS_HIDDEN | ui::CS_DISABLED},
         {ControlKind::Static, -3, "Serial Device Label", 14, 86, 80, 10, 0},
         {ControlKind::Edit, IDC_SERIAL_DEVICE_LABEL, "", 100, 84, 120, 13, 0},
         {ControlKind::Button, ui::IDOK, "OK", 129, 118, 50, 14, ui::CS_DEFAULT},

@@ -516,11 +516,13 @@ private:
             const int margin = std::max(0, m_baseClient.x - (b.GetRight() + 1));
             client.x = std::max(client.x, b.GetLeft() + need[i].size.x + margin);
         }
-        // Buttons in the right half keep their distance from the right edge of a widened dialog.
+        // Buttons in the right half keep their right edge's distance from the right edge of a widened
+        // dialog; a widened button grows to the left.
         if (client.x > m_baseClient.x)
             for (const Placed& p : m_placed)
                 if (p.res->kind == ui::ControlKind::Button && p.base.GetLeft() > m_baseClient.x / 2)
-                    p.w->Move(p.base.GetLeft() + client.x - m_baseClient.x, p.w->GetPosition().y);
+                    p.w->Move(p.base.GetRight() + 1 + client.x - m_baseClient.x - p.w->GetSize().x,
+                              p.w->GetPosition().y);
         if (GetClientSize() != client)
             SetClientSize(client);
     }
@@ -669,6 +671,8 @@ bool WxDialogBackend::TypeCurrent(int controlId, const std::string& text)
     bool done = false;
     g_currentWindow->Act([&] { done = g_current->Type(controlId, text); });
     return done;
+}
+
 std::string WxDialogBackend::DescribeCurrentFit()
 {
     if (!g_current || !g_currentWindow)

@@ -150,6 +150,7 @@ void WxProbe::Run(const std::string& step)
         std::string text;
         std::getline(args >> std::ws, text);
         WxDialogBackend::TypeCurrent(control, text);
+    }
     else if (verb == "drag")
     {
         // A real press, pointer moves and release through the display, in the active view's pixels.
