@@ -13,6 +13,9 @@ public:
     void ShowSystemInfo(const SystemInfoAnswers& answers) override;
     void OnExportEcg() override;
     void OpenCommandLineDicom() override;
+    void OnSendDicom() override;
+    void OnDicomSettings() override;
+    void OnWorklistQuery() override;
 
     void FrameSetEcgViewMode(bool on) override;
     void FrameSetHeartRateViewMode(bool on) override;
