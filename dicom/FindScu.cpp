@@ -146,9 +146,9 @@ void DcmFindSCUPandrelCallback::callback(DcmDataset& identifier)
         mv::AppLog(1, "An answer's Accession Number is no valid short string; it is left out: " + accession);
     r.ownerFirstName = AfterCaret(Get(identifier, DCM_ResponsiblePerson));
     r.dateText = DateText(identifier);
-    if (Has(identifier, DCM_StudyInstanceUID))
-        r.studyKey = Get(identifier, DCM_StudyInstanceUID);
-    else if (Has(identifier, DCM_RequestedProcedureDescription))
+    // Peers return the keys they were asked for empty when the entry has no value.
+    r.studyKey = Get(identifier, DCM_StudyInstanceUID);
+    if (r.studyKey.empty())
         r.studyKey = Get(identifier, DCM_RequestedProcedureDescription);
     m_records.push_back(std::move(r));
 }
