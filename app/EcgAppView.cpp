@@ -4,8 +4,13 @@
 #include "app/DlgSystemInfo.h"
 #include "app/EcgApp.h"
 #include "app/MainFrm.h"
+#include "app/DlgDicomSettings.h"
 #include "dicom/EcgDicomCommands.h"
 #include "repository/RepositoryCommands.h"
+#include "dicom/NetCommands.h"
+#include "platform/ui/MessageBox.h"
+#include "res/Resource.h"
+#include "res/SettingsDialogs.h"
 
 void CEcgAppView::ShowSystemInfo(const SystemInfoAnswers& answers)
 {
@@ -65,3 +70,51 @@ void CEcgAppView::AppActivateEcgView()
 void CEcgAppView::OnExportEcg() { dicom::ExportEcg(*this); }
 
 void CEcgAppView::OpenCommandLineDicom() { dicom::OpenCommandLineDicom(*this); }
+
+void CEcgAppView::OnSendDicom() { dicom::SendViaDicom(*this); }
+
+void CEcgAppView::OnWorklistQuery() { dicom::TestWorklist(*this); }
+
+void CEcgAppView::OnDicomSettings()
+{
+    CEcgApp* app = GetEcgApp();
+    if (!app)
+        return;
+    CDicomSettings dlg(*res::FindDialog(res::IDD_DICOM_SETTINGS));
+    dlg.m_strAESCU = app->m_strAESCU;
+    dlg.m_strAESCP = app->m_strAESCP;
+    dlg.m_strPacsServer = app->m_strPacsServer;
+    dlg.m_strPacsServerPort = app->m_strPacsServerPort;
+    dlg.m_strWLAESCP = app->m_strWLAESCP;
+    dlg.m_strWorklistServer = app->m_strWorklistServer;
+    dlg.m_strWorklistServerPort = app->m_strWorklistServerPort;
+    dlg.m_strLocalMoveScuPort = app->m_strLocalMoveScuPort;
+    dlg.m_strInstitutionName = app->m_strInstitutionName;
+    if (dlg.DoModal() != ui::IDOK)
+        return;
+    app->m_strAESCP = dlg.m_strAESCP;
+    app->m_strAESCU = dlg.m_strAESCU;
+    app->m_strPacsServer = dlg.m_strPacsServer;
+    app->m_strPacsServerPort = dlg.m_strPacsServerPort;
+    app->m_strWLAESCP = dlg.m_strWLAESCP;
+    app->m_strWorklistServer = dlg.m_strWorklistServer;
+    app->m_strWorklistServerPort = dlg.m_strWorklistServerPort;
+    app->m_strLocalMoveScuPort = dlg.m_strLocalMoveScuPort;
+    app->m_strInstitutionName = dlg.m_strInstitutionName;
+    const std::pair<const char*, const std::string*> values[] = {
+        {"AESCP", &app->m_strAESCP},
+        {"AESCU", &app->m_strAESCU},
+        {"PACS Server", &app->m_strPacsServer},
+        {"PACS Server Port", &app->m_strPacsServerPort},
+        {"WLAESCP", &app->m_strWLAESCP},
+        {"Worklist Server", &app->m_strWorklistServer},
+        {"Worklist Server Port", &app->m_strWorklistServerPort},
+        {"Local MoveSCU Port", &app->m_strLocalMoveScuPort},
+        {"Institution Name", &app->m_strInstitutionName}};
+    bool stored = true;
+    for (const auto& [entry, value] : values)
+        stored = app->WriteProfileString("Options", entry, *value) && stored;
+    if (!stored)
+        ui::AfxMessageBox("The DICOM settings could not be saved in the settings file.", ui::MB_OK | ui::MB_ICONERROR);
+    Invalidate(true);
+}

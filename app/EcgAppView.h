@@ -15,6 +15,9 @@ public:
     void OpenCommandLineDicom() override;
     void OnSelectPatient() override;
     void OnFileOpen() override;
+    void OnSendDicom() override;
+    void OnDicomSettings() override;
+    void OnWorklistQuery() override;
 
     void FrameSetEcgViewMode(bool on) override;
     void FrameSetHeartRateViewMode(bool on) override;

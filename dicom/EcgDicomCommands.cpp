@@ -2,6 +2,8 @@
 #include "dicom/EcgDicomCommands.h"
 
 #include "dicom/DicomFile.h"
+#include "dicom/NetCommon.h"
+#include "platform/LogFile.h"
 #include "dicom/WvfExportPluginPandrel.h"
 #include "dicom/WvfImportPluginPandrel.h"
 #include "platform/Dao.h"
@@ -92,8 +94,9 @@ void ExportCopy(CEcgView& view, const fs::path& chosen)
         ui::AfxMessageBox("Failed to export file!\n" + error);
 }
 
-// False after its message: the command ends without redraw.
-bool ExportDicom(CEcgView& view, const fs::path& chosen)
+} // namespace
+
+bool WriteDicomFile(CEcgView& view, const fs::path& chosen, const std::string& conversionError)
 {
     EcgWaveForm waveform;
     WvfImportPluginPandrel plugin;
@@ -105,7 +108,7 @@ bool ExportDicom(CEcgView& view, const fs::path& chosen)
     }
     if (waveform.importWaveform(&plugin, &view.m_ecgFile).bad())
     {
-        ui::AfxMessageBox("Error loading Mirovanta File");
+        ui::AfxMessageBox(conversionError);
         return false;
     }
     DcmDataset dataset;
@@ -134,7 +137,7 @@ bool ExportDicom(CEcgView& view, const fs::path& chosen)
         auto rs = db.Query("SELECT ascno, ecg_date FROM Ecg WHERE Ecg.ecg_ID = ?", {int64_t(view.m_ecgId)});
         for (; !rs.IsEOF(); rs.MoveNext())
         {
-            accession = rs.GetString("ascno");
+            accession = ExportedAccessionNumber(rs.GetString("ascno"));
             studyDate.clear();
             studyTime.clear();
             if (auto d = mv::DateTime::Parse(rs.GetString("ecg_date")))
@@ -184,6 +187,24 @@ bool ExportDicom(CEcgView& view, const fs::path& chosen)
     }
     plugin.removeFourthChannel(&waveform);
     return true;
+}
+
+std::string ExportedAccessionNumber(const std::string& stored)
+{
+    if (IsValidShortString(stored))
+        return stored;
+    // Older repositories hold a date text here; it is no accession number.
+    mv::AppLog(1, "The stored accession number \"" + stored + "\" is no valid DICOM short string; it is left out.");
+    return {};
+}
+
+namespace
+{
+
+// False after its message: the command ends without redraw.
+bool ExportDicom(CEcgView& view, const fs::path& chosen)
+{
+    return WriteDicomFile(view, chosen, "Error loading Mirovanta File");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/DateTime.h"
 
+#include <filesystem>
 #include <string>
 
 class CEcgView;
@@ -15,6 +16,13 @@ void ExportEcg(CEcgView& view);
 
 // Converts the DICOM file named on the command line into a temporary recording and shows it.
 void OpenCommandLineDicom(CEcgView& view);
+
+// Writes the shown recording as a DICOM General ECG file with the patient, study and institution values;
+// false after its message (conversionError when the recording cannot be converted).
+bool WriteDicomFile(CEcgView& view, const std::filesystem::path& target, const std::string& conversionError);
+
+// The stored accession number when it is a valid DICOM short string, else empty (logged).
+std::string ExportedAccessionNumber(const std::string& stored);
 
 // Study Date "YYYYMMDD" and Study Time "HHMMSS[.f]" as a recording date; 1900-01-01 00:00:00 for what
 // makes no valid moment, missing parts counting as 1900, 01, 01 and 00.

@@ -50,6 +50,8 @@ struct Table
 const Column kAscno{"ascno", Kind::Text, 100};
 const Column kDcmpid{"dcmpid", Kind::Text, 100};
 const Column kConfirmed{"confirmed", Kind::Int, 0};
+// The Accession Number of a worklist or study answer; ascno of these tables holds the date text.
+const Column kAccession{"accession", Kind::Text, 16};
 
 const std::vector<Column> kPersonColumns = {
     {"pname", Kind::Text, 100},    {"pbirthdate", Kind::Date, 0},  {"pspecies", Kind::Text, 20},
@@ -176,6 +178,10 @@ const UpgradeStep kUpgradeSteps[] = {
      "Failed to Add coloumn", "Cannot open database 6th attempt"},
     {"SELECT ascno FROM Ecg WHERE Ecg.ecg_ID = 1", "Ecg", "ascno", "Failed to Add coloumn",
      "Cannot open database 7th attempt "},
+    {"SELECT accession FROM Worklist WHERE Worklist.wlid = 1", "Worklist", "accession", "Failed to Add coloumn",
+     "Cannot open database 8th attempt"},
+    {"SELECT accession FROM RQFindList WHERE RQFindList.rqid = 1", "RQFindList", "accession",
+     "Failed to Add coloumn", "Cannot open database 9th attempt"},
 };
 
 } // namespace
@@ -197,7 +203,7 @@ std::string CreateTableStatement(const std::string& table)
 std::string AddColumnStatement(const std::string& table, const std::string& column)
 {
     const Column* c = nullptr;
-    for (const Column* candidate : {&kAscno, &kDcmpid, &kConfirmed})
+    for (const Column* candidate : {&kAscno, &kDcmpid, &kConfirmed, &kAccession})
         if (column == candidate->name)
             c = candidate;
     if (!c)

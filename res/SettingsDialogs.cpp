@@ -57,6 +57,37 @@ const ui::DialogResource kDoctorsData{
         {ControlKind::Button, ui::IDCANCEL, "Abbrechen", 193, 110, 50, 14, 0},
     }};
 
+const ui::DialogResource kDicomSettings{
+    IDD_DICOM_SETTINGS,
+    "Dicom Settings",
+    260,
+    266,
+    {
+        {ControlKind::Group, -1, "Mirovanta Settings", 7, 6, 246, 50, 0},
+        {ControlKind::Static, -2, "Mirovanta AE Title:", 14, 22, 110, 10, 0},
+        {ControlKind::Edit, IDC_DICOM_OWN_AE, "", 128, 20, 118, 13, 0},
+        {ControlKind::Static, -3, "Mirovanta Port:", 14, 38, 110, 10, 0},
+        {ControlKind::Edit, IDC_DICOM_OWN_PORT, "", 128, 36, 118, 13, 0},
+        {ControlKind::Group, -4, "Worklist Settings", 7, 62, 246, 66, 0},
+        {ControlKind::Static, -5, "Worklist Server IP address:", 14, 78, 110, 10, 0},
+        {ControlKind::Edit, IDC_DICOM_WL_HOST, "", 128, 76, 118, 13, 0},
+        {ControlKind::Static, -6, "Worklist Server AE Title:", 14, 94, 110, 10, 0},
+        {ControlKind::Edit, IDC_DICOM_WL_AE, "", 128, 92, 118, 13, 0},
+        {ControlKind::Static, -7, "Worklist Server Port:", 14, 110, 110, 10, 0},
+        {ControlKind::Edit, IDC_DICOM_WL_PORT, "", 128, 108, 118, 13, 0},
+        {ControlKind::Group, -8, "Destination Settings", 7, 134, 246, 100, 0},
+        {ControlKind::Static, -9, "Destination Server IP address:", 14, 150, 110, 10, 0},
+        {ControlKind::Edit, IDC_DICOM_PACS_HOST, "", 128, 148, 118, 13, 0},
+        {ControlKind::Static, -10, "Destination AE Title:", 14, 166, 110, 10, 0},
+        {ControlKind::Edit, IDC_DICOM_PACS_AE, "", 128, 164, 118, 13, 0},
+        {ControlKind::Static, -11, "Destination Port:", 14, 182, 110, 10, 0},
+        {ControlKind::Edit, IDC_DICOM_PACS_PORT, "", 128, 180, 118, 13, 0},
+        {ControlKind::Static, -12, "Institution Name:", 14, 198, 110, 10, 0},
+        {ControlKind::Edit, IDC_DICOM_INSTITUTION, "", 128, 196, 118, 13, 0},
+        {ControlKind::Button, ui::IDOK, "OK", 149, 244, 50, 14, ui::CS_DEFAULT},
+        {ControlKind::Button, ui::IDCANCEL, "Cancel", 203, 244, 50, 14, 0},
+    }};
+
 // The seven device rows of the communication dialogs: a radio button and a label edit each.
 void AddDeviceRows(std::vector<ControlResource>& controls, int x, int y, bool radioIsGroup,
                    unsigned editStyle)
@@ -145,7 +176,8 @@ const ui::DialogResource kSystemOptions = MakeSystemOptions();
 const ui::DialogResource* FindSettingsDialog(int id)
 {
     for (const ui::DialogResource* d :
-         {&kMirovantaOptions, &kDoctorsData, &kGeneralOptions, &kSystemOptions, &kSerialSystemOptions})
+         {&kMirovantaOptions, &kDoctorsData, &kGeneralOptions, &kSystemOptions, &kSerialSystemOptions,
+          &kDicomSettings})
         if (d->id == id)
             return d;
     return nullptr;

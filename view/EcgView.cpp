@@ -97,7 +97,8 @@ CEcgView::CEcgView()
     app.m_strWorklistServerPort = ProfileString("Options", "Worklist Server Port", "104");
     app.m_strWLAESCP = ProfileString("Options", "WLAESCP", "WLSERVERAE");
     app.m_strInstitutionName = ProfileString("Options", "Institution Name", "");
-    app.m_strLocalMoveScuPort = ProfileString("Options", "Local MoveSCU Port", "104");
+    // Ports below 1024 need root on Linux; stored values are kept.
+    app.m_strLocalMoveScuPort = ProfileString("Options", "Local MoveSCU Port", "11112");
 
     m_strSerialNumber = ProfileString(m_pszSection, "SerialNumber", "");
     m_nRecTimeLimit = ProfileInt(m_pszSection, "RecTimeLimit", 0);

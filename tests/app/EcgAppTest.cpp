@@ -100,9 +100,9 @@ TEST_F(EcgAppTest, FreshRepositoryHasTheWholeSchemaAndItsRows)
                                         "ostreet,ozipcode,ocity,ocountry,oremark,ascno,dcmpid,confirmed\n");
     EXPECT_EQ(Columns(Db(), "Country"), "german,english\n");
     EXPECT_EQ(Columns(Db(), "RQFindList"), "rqid,dcmpid,ascno,StudyInstanceUID,pname,pbirthdate,pspecies,"
-                                           "pgender,olastname,ofirstname,ostreet,ozipcode,ocity,ocountry,oremark\n");
+                                           "pgender,olastname,ofirstname,ostreet,ozipcode,ocity,ocountry,oremark,accession\n");
     EXPECT_EQ(Columns(Db(), "Worklist"), "wlid,dcmpid,ascno,pname,pbirthdate,pspecies,pgender,olastname,"
-                                         "ofirstname,ostreet,ozipcode,ocity,ocountry,oremark\n");
+                                         "ofirstname,ostreet,ozipcode,ocity,ocountry,oremark,accession\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT * FROM Version"), "1\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT * FROM Patient"),
               "1|Patient|1900-01-01 00:00:00|Species|Gender|Lastname|Firstname|Street|Zip|City|Country|Remark|||\n");
@@ -286,7 +286,7 @@ TEST_F(EcgAppTest, OlderRepositoryGainsMissingTablesAndColumnsAndKeepsItsRows)
     EXPECT_EQ(Columns(Db(), "Patient"), "patient_ID,pname,pbirthdate,pspecies,pgender,olastname,ofirstname,"
                                         "ostreet,ozipcode,ocity,ocountry,oremark,ascno,dcmpid,confirmed\n");
     EXPECT_EQ(Columns(Db(), "Ecg"), "ecg_ID,patient_ID,ecg_date,ecg_size,ascno\n");
-    EXPECT_EQ(Columns(Db(), "Worklist"), "wlid,dcmpid\n");
+    EXPECT_EQ(Columns(Db(), "Worklist"), "wlid,dcmpid,accession\n");
     EXPECT_NE(Columns(Db(), "RQFindList"), "\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT patient_ID, pname, ascno, dcmpid IS NULL, confirmed IS NULL FROM Patient"),
               "1|Patient|A1|1|1\n2|Rex||1|1\n");
@@ -308,6 +308,7 @@ TEST_F(EcgAppTest, IncompleteRepositoryShowsAStepMessagePerMissingTable)
     boxes.Expect("Failed to Add coloumn");
     boxes.Expect("Failed to Add coloumn");
     boxes.Expect("Failed to Add coloumn");
+    boxes.Expect("Failed to Add coloumn"); // the accession number of the view in place of RQFindList
     EXPECT_TRUE(Start());
     Stop();
     EXPECT_EQ(Columns(Db(), "Ecg"), "ecg_ID,patient_ID,ecg_date,ecg_size,ascno\n");

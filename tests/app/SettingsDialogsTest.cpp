@@ -198,3 +198,46 @@ TEST_F(SettingsDialogsTest, TheTwoUnreachedOptionDialogs)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(SettingsDialogsTest, DicomSettingsCutsReformatsAndRefusesLongAeTitles)
+{
+    const std::string longHost = std::string(260, 'h');
+    dialogs.Expect(res::IDD_DICOM_SETTINGS,
+                   [&](ui::CDialog& d)
+                   {
+                       EXPECT_EQ(d.GetDlgItemText(res::IDC_DICOM_OWN_PORT), "11112");
+                       EXPECT_EQ(d.GetDlgItemText(res::IDC_DICOM_PACS_HOST), "Server");
+                       d.Type(res::IDC_DICOM_PACS_PORT, "  104x");
+                       d.Type(res::IDC_DICOM_WL_PORT, "-7");
+                       d.Type(res::IDC_DICOM_OWN_PORT, "abc");
+                       d.Type(res::IDC_DICOM_PACS_HOST, longHost);
+                       d.Type(res::IDC_DICOM_OWN_AE, std::string(17, 'A'));
+                       d.Click(ui::IDOK); // refused: the dialog stays open
+                       d.Type(res::IDC_DICOM_OWN_AE, std::string(16, 'A'));
+                       d.Click(ui::IDOK);
+                   });
+    boxes.Expect("Mirovanta AE Title \"" + std::string(17, 'A') +
+                 "\" is longer than the 16 characters DICOM allows. Please shorten it.");
+    ASSERT_TRUE(Command(res::ID_DICOM_SETTINGS));
+    EXPECT_EQ(app->GetProfileString("Options", "PACS Server Port", ""), "104");
+    EXPECT_EQ(app->GetProfileString("Options", "Worklist Server Port", ""), "-7");
+    EXPECT_EQ(app->GetProfileString("Options", "Local MoveSCU Port", ""), "0");
+    EXPECT_EQ(app->GetProfileString("Options", "PACS Server", ""), longHost.substr(0, 253));
+    EXPECT_EQ(app->GetProfileString("Options", "AESCU", ""), std::string(16, 'A'));
+    EXPECT_EQ(app->m_strPacsServerPort, "104");
+
+    // Cancel changes nothing.
+    dialogs.Expect(res::IDD_DICOM_SETTINGS,
+                   [&](ui::CDialog& d)
+                   {
+                       d.Type(res::IDC_DICOM_PACS_PORT, "9");
+                       d.Click(ui::IDCANCEL);
+                   });
+    ASSERT_TRUE(Command(res::ID_DICOM_SETTINGS));
+    EXPECT_EQ(app->GetProfileString("Options", "PACS Server Port", ""), "104");
+}
+
+} // namespace

@@ -1,0 +1,560 @@
+// The DICOM network services against real peers on 127.0.0.1: DCMTK's storescp, dcmqrscp and wlmscpfs,
+// and Orthanc; each test writes its own settings and stops what it started.
+#include "dicom/DicomTestData.h"
+#include "dicom/EcgDicomCommands.h"
+#include "dicom/FindScu.h"
+#include "dicom/MoveScu.h"
+#include "dicom/NetCommands.h"
+#include "dicom/NetCommon.h"
+#include "dicom/PacsRoads.h"
+#include "dicom/StoreScu.h"
+#include "platform/Dao.h"
+#include "platform/ui/WinApp.h"
+#include "repository/RepositoryDatabase.h"
+#include "support/DicomPeers.h"
+#include "support/TempHome.h"
+#include "view/EcgAppState.h"
+#include "view/EcgView.h"
+#include "view/RepositoryFiles.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace mvtest;
+using mv::dao::Database;
+
+namespace
+{
+
+const std::string kOwnAE = "MIROVANTA";
+
+std::string Tool(const std::string& command)
+{
+    const fs::path out = fs::temp_directory_path() / "net-tool.txt";
+    mvtest::Run(command, out);
+    return ReadFile(out);
+}
+
+class NetTest : public HomeTest
+{
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        state = std::make_unique<CEcgAppState>();
+        app = std::make_unique<ui::CWinApp>("Mirovanta-Ecg");
+        app->SetRegistryKey("Talvo-Telemedicine");
+        repo = home->Root() / "repo";
+        fs::create_directories(repo);
+        app->WriteProfileString("Options", "Repository Path", repo.string());
+        app->WriteProfileString("Options", "DICOM ACSE Timeout", "2");
+        app->WriteProfileString("Options", "DICOM DIMSE Timeout", "2");
+        app->WriteProfileString("Options", "DICOM Connection Timeout", "2");
+        ASSERT_TRUE(repository::CreateRepositoryDatabase(RepositoryFiles::DatabaseFile()));
+        ASSERT_TRUE(repository::UpgradeRepositoryDatabase(RepositoryFiles::DatabaseFile()));
+        auto db = Database::Open(RepositoryFiles::DatabaseFile());
+        patientId = int(
+            db.Insert("INSERT INTO Patient (pname, olastname, ofirstname, dcmpid) VALUES (?, ?, ?, ?)",
+                      {std::string("Rex"), std::string("Smith"), std::string("Anna"), std::string("P-7")}));
+        ecgId =
+            int(db.Insert("INSERT INTO Ecg (Patient_ID, ecg_date, ascno) VALUES (?, ?, ?)",
+                          {int64_t(patientId), std::string("2024-03-02 10:05:30"), std::string("ACC-1")}));
+        ownPort = FreePort();
+        state->m_strAESCU = kOwnAE;
+        state->m_strLocalMoveScuPort = std::to_string(ownPort);
+        state->m_strInstitutionName = "Clinic";
+        state->m_strPacsServer = "127.0.0.1";
+        state->m_strWorklistServer = "127.0.0.1";
+    }
+    void TearDown() override
+    {
+        view.reset();
+        app.reset();
+        state.reset();
+        HomeTest::TearDown();
+    }
+    void Pacs(int port, const std::string& ae)
+    {
+        state->m_strPacsServerPort = std::to_string(port);
+        state->m_strAESCP = ae;
+    }
+    // A view showing a recording of n records of the patient.
+    void Show(uint32_t n, const std::string& accession = "ACC-1")
+    {
+        // The view reads the DICOM settings when it is built: keep the test's own.
+        const Saved saved = Copy();
+        view = std::make_unique<CEcgView>();
+        Restore(saved);
+        source = repo / "Rex_0002_00001_20240302_100530.ecg";
+        WriteRecording(source, DeviceLikeRecords(n));
+        ASSERT_TRUE(view->m_ecgFile.OpenForUpdate(source, 1));
+        view->m_bEcgOpen = true;
+        view->m_ecgPath = source.string();
+        view->m_patientId = patientId;
+        view->m_ecgId = ecgId;
+        view->m_strAccessionNo = accession;
+    }
+    struct Saved
+    {
+        std::string v[9];
+    };
+    Saved Copy() const
+    {
+        const CEcgAppState& a = *state;
+        return {{a.m_strAESCU, a.m_strAESCP, a.m_strPacsServer, a.m_strPacsServerPort, a.m_strWLAESCP,
+                 a.m_strWorklistServer, a.m_strWorklistServerPort, a.m_strLocalMoveScuPort,
+                 a.m_strInstitutionName}};
+    }
+    void Restore(const Saved& s)
+    {
+        CEcgAppState& a = *state;
+        a.m_strAESCU = s.v[0], a.m_strAESCP = s.v[1], a.m_strPacsServer = s.v[2],
+        a.m_strPacsServerPort = s.v[3];
+        a.m_strWLAESCP = s.v[4], a.m_strWorklistServer = s.v[5], a.m_strWorklistServerPort = s.v[6];
+        a.m_strLocalMoveScuPort = s.v[7], a.m_strInstitutionName = s.v[8];
+    }
+    std::vector<std::string> TakeBoxes()
+    {
+        std::vector<std::string> texts = boxes.Texts();
+        boxes.Clear();
+        return texts;
+    }
+    fs::path SentFile() const { return repo / "Rex_0002_00001_20240302_100530_ACC-1.dce"; }
+    std::vector<std::vector<std::string>> Rows(const std::string& sql,
+                                               const std::vector<std::string>& columns)
+    {
+        auto db = Database::Open(RepositoryFiles::DatabaseFile());
+        std::vector<std::vector<std::string>> rows;
+        for (auto rs = db.Query(sql); !rs.IsEOF(); rs.MoveNext())
+        {
+            rows.emplace_back();
+            for (const std::string& c : columns)
+                rows.back().push_back(rs.GetString(c));
+        }
+        return rows;
+    }
+    int Count(const std::string& table)
+    {
+        return std::stoi(Rows("SELECT count(*) AS n FROM " + table, {"n"})[0][0]);
+    }
+
+    // dcmqrscp as "PACS" with its storage area; the program is a known move destination unless left out.
+    std::unique_ptr<PeerProcess> StartQr(int& port, bool knowsUs = true)
+    {
+        port = FreePort();
+        qrStore = home->Root() / "qr";
+        fs::create_directories(qrStore);
+        const fs::path cfg = home->Root() / "dcmqrscp.cfg";
+        std::ofstream(cfg) << "NetworkTCPPort = " << port << "\nMaxPDUSize = 16384\nMaxAssociations = 16\n"
+                           << "HostTable BEGIN\n"
+                           << (knowsUs ? "mirovanta = (" + kOwnAE + ", 127.0.0.1, " +
+                                             std::to_string(ownPort) + ")\n"
+                                       : std::string())
+                           << "HostTable END\nVendorTable BEGIN\nVendorTable END\nAETable BEGIN\nPACS "
+                           << qrStore.string() << " RW (200, 1024mb) ANY\nAETable END\n";
+        return std::make_unique<PeerProcess>(
+            std::vector<std::string>{"dcmqrscp", "-c", cfg.string(), std::to_string(port)},
+            home->Root() / "dcmqrscp.log", port);
+    }
+
+    std::unique_ptr<CEcgAppState> state;
+    std::unique_ptr<ui::CWinApp> app;
+    std::unique_ptr<CEcgView> view;
+    fs::path repo, source, qrStore;
+    int patientId = 0, ecgId = 0, ownPort = 0;
+};
+
+const char* kWorklistDump[] = {
+    "(0008,0005) CS [ISO_IR 100]\n(0008,0050) SH [ACC-77]\n(0010,0010) PN [Miller^Rex]\n(0010,0020) LO "
+    "[P-77]\n"
+    "(0010,2297) PN [Miller^Anna]\n(0020,000d) UI [1.2.826.0.1.77]\n(0032,1060) LO [Resting ECG]\n"
+    "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined length)\n"
+    "(0008,0060) CS [ECG]\n(0040,0002) DA [20240305]\n(0040,0020) CS [SCHEDULED]\n"
+    "(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n",
+    "(0008,0005) CS [ISO_IR 100]\n(0010,0010) PN [Bello]\n(0010,0020) LO [P-78]\n"
+    "(0032,1060) LO [Holter review]\n"
+    "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined length)\n"
+    "(0008,0060) CS [ECG]\n(0040,0002) DA [20240306]\n(0040,0020) CS [SCHEDULED]\n"
+    "(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n",
+    "(0008,0005) CS [ISO_IR 100]\n(0010,0010) PN [Other^CT]\n(0010,0020) LO [P-79]\n"
+    "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined length)\n"
+    "(0008,0060) CS [CT]\n(0040,0002) DA [20240306]\n(0040,0020) CS [SCHEDULED]\n"
+    "(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n",
+};
+
+void WriteWorklist(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(DumpToDicom(kWorklistDump[i], folder / ("entry" + std::to_string(i) + ".wl")));
+}
+
+// The worklist as the table must hold it, ordered by pname: pname, ofirstname, dcmpid, ascno, oremark,
+// accession.
+const std::vector<std::vector<std::string>> kWorklistRows = {
+    {"Bello", "", "P-78", "Mar 06, 2024", "Holter review", ""},
+    {"Miller^Rex", "Anna", "P-77", "Mar 05, 2024", "1.2.826.0.1.77", "ACC-77"},
+};
+
+void ExpectValidObject(const fs::path& file)
+{
+    const std::string out = Tool("dciodvfy '" + file.string() + "'");
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+}
+
+TEST(NetValues, FileNamesLengthAndValueChecks)
+{
+    struct Case
+    {
+        const char* path;
+        const char* accession;
+        const char* name;
+    } cases[] = {
+        {"/r/Rex_0002.ecg", "A77", "/r/Rex_0002_A77.dce"},
+        {"/r/Rex_0002.ecg", "", "/r/Rex_0002.dce"},
+        {"/r/Grace.ecg", "", "/r/Grace.dce"},
+        {"/r/Rex.ECG", "A77", "/r/Rex.ECG_A77.dce"},
+        {"/r/Rex.ecg", "Mar 05, 2015 14:03:22", "/r/Rex.dce"}, // a date text is no accession number
+        {"/r/Rex.ecg", "A/../B", "/r/Rex_A .. B.dce"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dicom::SendFileName(c.path, c.accession), c.name) << c.path << " " << c.accession;
+    EXPECT_NE(dicom::LengthRefusal(9999).find("(19 sec.)"), std::string::npos);
+    EXPECT_EQ(dicom::LengthRefusal(10000), "");
+    for (const std::string uid : {std::string("1.2.3"), std::string("1"), std::string(64, '1')})
+        EXPECT_TRUE(dicom::IsValidUid(uid)) << uid;
+    for (const std::string uid :
+         {std::string(), std::string("../evil"), std::string("1..2"), std::string(".1"), std::string("1."),
+          std::string("1.2a"), std::string(65, '1')})
+        EXPECT_FALSE(dicom::IsValidUid(uid)) << uid;
+    EXPECT_EQ(dicom::PortNumber("  104x"), 104);
+    EXPECT_EQ(dicom::PortNumber("-5"), -5);
+    EXPECT_EQ(dicom::PortNumber("abc"), 0);
+}
+
+TEST(NetValues, DateTextsOfAnswers)
+{
+    struct Case
+    {
+        const char* date;
+        const char* time;
+        const char* scheduled;
+        const char* text;
+    } cases[] = {
+        {"20240302", "101500", nullptr, "20240302-101500"},
+        {"20240302", "101500.25", nullptr, "Mar 02, 2024 10:15:00"},
+        {"20241302", "101500.25", nullptr, "20241302-101500.25"},
+        {"20240302", nullptr, nullptr, ""},
+        {nullptr, nullptr, "20240305", "Mar 05, 2024"},
+        {nullptr, nullptr, "20240230", "invalid date 20240230"},
+    };
+    for (const Case& c : cases)
+    {
+        DcmDataset d;
+        if (c.date)
+            d.putAndInsertString(DCM_StudyDate, c.date);
+        if (c.time)
+            d.putAndInsertString(DCM_StudyTime, c.time);
+        if (c.scheduled)
+        {
+            DcmItem* item = nullptr;
+            d.findOrCreateSequenceItem(DCM_ScheduledProcedureStepSequence, item, 0);
+            item->putAndInsertString(DCM_ScheduledProcedureStepStartDate, c.scheduled);
+        }
+        EXPECT_EQ(DcmFindSCUPandrelCallback::DateText(d), c.text);
+    }
+    EXPECT_EQ(DcmFindSCUPandrelCallback::AfterCaret("Smith^Anna"), "Anna");
+    EXPECT_EQ(DcmFindSCUPandrelCallback::AfterCaret("Smith^"), "Smith^");
+    EXPECT_EQ(DcmFindSCUPandrelCallback::AfterCaret("Anna"), "Anna");
+}
+
+TEST_F(NetTest, SendStoresTheObjectInStorescpAndShortRecordingsAreRefused)
+{
+    const int port = FreePort();
+    const fs::path out = home->Root() / "received";
+    fs::create_directories(out);
+    PeerProcess storescp({"storescp", "-aet", "STORESCP", "-od", out.string(), std::to_string(port)},
+                         home->Root() / "storescp.log", port);
+    ASSERT_TRUE(storescp.Started());
+    Pacs(port, "STORESCP");
+
+    Show(9999);
+    EXPECT_FALSE(dicom::SendViaDicom(*view));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{dicom::LengthRefusal(9999)});
+    EXPECT_FALSE(fs::exists(repo / "Rex_0002_00001_20240302_100530_ACC-1.dce"));
+
+    Show(10000);
+    EXPECT_TRUE(dicom::SendViaDicom(*view));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"ECG successfully stored !"});
+    ASSERT_TRUE(fs::exists(SentFile()));
+    std::vector<fs::path> received;
+    for (const auto& e : fs::directory_iterator(out))
+        received.push_back(e.path());
+    ASSERT_EQ(received.size(), 1u);
+    ExpectValidObject(received[0]);
+    const std::string dump = Tool("dcmdump '" + received[0].string() + "'");
+    EXPECT_NE(dump.find("[ACC-1]"), std::string::npos);
+    EXPECT_NE(dump.find("[Smith^Rex]"), std::string::npos);
+    EXPECT_NE(dump.find("=GeneralECGWaveformStorage"), std::string::npos);
+    EXPECT_EQ(state->m_strPacsServerPort, std::to_string(port));
+}
+
+TEST_F(NetTest, SendFaultsEndCleanlyWithTheirMessage)
+{
+    Show(10000);
+    ASSERT_TRUE(dicom::WriteDicomFile(*view, SentFile(), "Error loading ECG File"));
+    const std::string peerText = [](int p) { return "\nPACS: PACS at 127.0.0.1:" + std::to_string(p); }(0);
+
+    // Peer down.
+    const int down = FreePort();
+    CPandrelStoreSCU store;
+    EXPECT_FALSE(store.SendFiles(SentFile(), "127.0.0.1", down, "PACS", kOwnAE));
+    auto texts = TakeBoxes();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Association Request Failed: ", 0), 0u) << texts[0];
+    EXPECT_NE(texts[0].find("PACS at 127.0.0.1:" + std::to_string(down)), std::string::npos);
+
+    // A peer that takes the connection and never answers: the ACSE time-out ends it.
+    {
+        SilentPeer silent;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(store.SendFiles(SentFile(), "127.0.0.1", silent.Port(), "PACS", kOwnAE));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        texts = TakeBoxes();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind("Association Request Failed: ", 0), 0u) << texts[0];
+    }
+
+    // A peer that refuses the association.
+    {
+        const int port = FreePort();
+        PeerProcess refusing({"storescp", "--refuse", std::to_string(port)}, home->Root() / "refuse.log",
+                             port);
+        ASSERT_TRUE(refusing.Started());
+        EXPECT_FALSE(store.SendFiles(SentFile(), "127.0.0.1", port, "PACS", kOwnAE));
+        EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Association Rejected\nPACS: PACS at 127.0.0.1:" +
+                                                        std::to_string(port)});
+    }
+
+    // Files that are no DICOM object or do not exist never reach the network.
+    const fs::path text = home->Root() / "note.dce";
+    WriteFile(text, "not dicom");
+    EXPECT_FALSE(store.SendFiles(text, "127.0.0.1", down, "PACS", kOwnAE));
+    EXPECT_FALSE(store.SendFiles(home->Root() / "missing.dce", "127.0.0.1", down, "PACS", kOwnAE));
+    EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{"Bad DICOM file: ", "cannot access file: "}));
+}
+
+TEST_F(NetTest, WorklistFromWlmscpfsFillsTheTableAndThePickFindsOrAddsThePatient)
+{
+    const int port = FreePort();
+    const fs::path db = home->Root() / "wl";
+    WriteWorklist(db / "WLSCP");
+    std::ofstream(db / "WLSCP" / "lockfile");
+    PeerProcess wlm({"wlmscpfs", "-dfr", "-dfp", db.string(), std::to_string(port)}, home->Root() / "wlm.log",
+                    port);
+    ASSERT_TRUE(wlm.Started());
+    state->m_strWorklistServerPort = std::to_string(port);
+    state->m_strWLAESCP = "WLSCP";
+    ASSERT_EQ(dicom::LoadWorklist(), 0) << wlm.Log();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(Rows("SELECT * FROM Worklist ORDER BY pname",
+                   {"pname", "ofirstname", "dcmpid", "ascno", "oremark", "accession"}),
+              kWorklistRows);
+
+    // The pick: a new patient the first time, the same one the second time; its accession number is the
+    // answer's.
+    const auto ids = Rows("SELECT wlid FROM Worklist ORDER BY pname", {"wlid"});
+    int picked = 0, again = 0;
+    ASSERT_TRUE(dicom::PickWorklistEntry(std::stoi(ids[1][0]), picked));
+    ASSERT_TRUE(dicom::PickWorklistEntry(std::stoi(ids[1][0]), again));
+    EXPECT_EQ(picked, again);
+    EXPECT_EQ(Rows("SELECT pname, olastname, ofirstname, dcmpid, ascno FROM Patient WHERE Patient_ID = " +
+                       std::to_string(picked),
+                   {"pname", "olastname", "ofirstname", "dcmpid", "ascno"}),
+              (std::vector<std::vector<std::string>>{{"Rex", "Miller", "Anna", "P-77", "ACC-77"}}));
+    int bello = 0;
+    ASSERT_TRUE(dicom::PickWorklistEntry(std::stoi(ids[0][0]), bello));
+    EXPECT_NE(bello, picked);
+
+    // A worklist peer that is down leaves the table as it was.
+    state->m_strWorklistServerPort = std::to_string(FreePort());
+    EXPECT_EQ(dicom::LoadWorklist(), 1);
+    EXPECT_EQ(TakeBoxes().size(), 1u);
+    EXPECT_EQ(Rows("SELECT pname FROM Worklist", {"pname"}).size(), 2u);
+}
+
+TEST_F(NetTest, DcmqrscpStoresFindsAndReturnsTheStudy)
+{
+    int port = 0;
+    auto qr = StartQr(port);
+    ASSERT_TRUE(qr->Started());
+    Pacs(port, "PACS");
+    Show(10000);
+    ASSERT_TRUE(dicom::SendViaDicom(*view)) << qr->Log();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"ECG successfully stored !"});
+    EXPECT_TRUE(fs::exists(qrStore / "index.dat"));
+    ExpectValidObject(SentFile());
+
+    ASSERT_EQ(dicom::QueryPacs(""), 0) << qr->Log();
+    auto rows = Rows("SELECT rqid, pname, dcmpid, StudyInstanceUID FROM RQFindList",
+                     {"rqid", "pname", "dcmpid", "StudyInstanceUID"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], "Smith^Rex");
+    EXPECT_EQ(rows[0][2], "P-7");
+    ASSERT_TRUE(dicom::IsValidUid(rows[0][3]));
+    ASSERT_EQ(dicom::QueryPacs("Q-"), 0);
+    EXPECT_EQ(Rows("SELECT rqid FROM RQFindList", {"rqid"}).size(), 0u);
+    ASSERT_EQ(dicom::QueryPacs("P-"), 0);
+    rows = Rows("SELECT rqid FROM RQFindList", {"rqid"});
+    ASSERT_EQ(rows.size(), 1u);
+
+    int pid = 0, newEcg = 0;
+    ASSERT_TRUE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg)) << qr->Log();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(pid, patientId);
+    const auto ecg =
+        Rows("SELECT ecg_date, ascno, ecg_size FROM Ecg WHERE ecg_ID = " + std::to_string(newEcg),
+             {"ecg_date", "ascno", "ecg_size"});
+    ASSERT_EQ(ecg.size(), 1u);
+    EXPECT_EQ(ecg[0][0], "2024-03-02 10:05:30");
+    EXPECT_EQ(ecg[0][1], "ACC-1");
+    const fs::path filed =
+        RepositoryFiles::RecordingPath("Rex", pid, newEcg, *mv::DateTime::Parse(ecg[0][0]));
+    ASSERT_TRUE(fs::exists(filed));
+    EXPECT_EQ(std::to_string(fs::file_size(filed)), ecg[0][2]);
+    EXPECT_EQ(ReadRecords(filed).size(), ReadRecords(source).size());
+}
+
+TEST_F(NetTest, RetrieveFaultsLeaveNoRowsAndNoFiles)
+{
+    // A move destination the PACS does not know: the C-MOVE fails with its status.
+    int port = 0;
+    auto qr = StartQr(port, false);
+    ASSERT_TRUE(qr->Started());
+    Pacs(port, "PACS");
+    Show(10000);
+    ASSERT_TRUE(dicom::SendViaDicom(*view));
+    TakeBoxes();
+    ASSERT_EQ(dicom::QueryPacs(""), 0);
+    const auto rows = Rows("SELECT rqid FROM RQFindList", {"rqid"});
+    ASSERT_EQ(rows.size(), 1u);
+    const int patients = Count("Patient"), ecgs = Count("Ecg");
+    int pid = 0, newEcg = 0;
+    EXPECT_FALSE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg));
+    auto texts = TakeBoxes();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind(
+                  "Failed to retrieve file from PACS\nThe PACS could not send the study: status 0xA801", 0),
+              0u)
+        << texts[0];
+    EXPECT_EQ(Count("Patient"), patients);
+    EXPECT_EQ(Count("Ecg"), ecgs);
+
+    // A study UID that would leave the repository folder is refused before any traffic.
+    {
+        auto db = Database::Open(RepositoryFiles::DatabaseFile());
+        db.Execute("UPDATE RQFindList SET StudyInstanceUID = '../../evil'");
+    }
+    EXPECT_FALSE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg));
+    texts = TakeBoxes();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("no valid Study Instance UID"), std::string::npos);
+    EXPECT_FALSE(fs::exists(repo.parent_path() / "evil"));
+}
+
+TEST_F(NetTest, StorageServiceRefusesBadUidsAndForeignPeers)
+{
+    // An object whose SOP Instance UID climbs out of the folder, served by dcmqrscp.
+    int port = 0;
+    auto qr = StartQr(port);
+    ASSERT_TRUE(qr->Started());
+    Show(10000);
+    ASSERT_TRUE(dicom::WriteDicomFile(*view, SentFile(), "Error loading ECG File"));
+    const fs::path bad = qrStore / "bad.dcm";
+    fs::copy_file(SentFile(), bad);
+    ASSERT_EQ(mvtest::Run("dcmodify -nb -m '(0008,0018)=../../evil' '" + bad.string() + "'"), 0);
+    ASSERT_EQ(mvtest::Run("dcmqridx '" + qrStore.string() + "' '" + bad.string() + "'"), 0);
+    const std::string study = Tool("dcmdump +P 0020,000d -q '" + bad.string() + "'");
+    const size_t open = study.find('['), close = study.find(']');
+    ASSERT_NE(open, std::string::npos);
+    const std::string uid = study.substr(open + 1, close - open - 1);
+    const fs::path folder = home->Root() / "study";
+    fs::create_directories(folder);
+    MoveOutcome outcome;
+    PandrelMoveSCU("", "127.0.0.1", unsigned(port), "PACS", kOwnAE, unsigned(ownPort), folder.string(), uid,
+                   outcome);
+    EXPECT_TRUE(outcome.received.empty());
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_FALSE(fs::exists(home->Root() / "evil"));
+    EXPECT_FALSE(fs::exists(folder.parent_path().parent_path() / "evil"));
+    qr.reset();
+
+    // Orthanc stores as "ORTHANC"; a retrieve that expects the PACS "OTHERPACS" refuses its association.
+    OrthancPeer orthanc(home->Root() / "orthanc", kOwnAE, ownPort);
+    ASSERT_TRUE(orthanc.Started()) << orthanc.Log();
+    orthanc.Upload(SentFile());
+    OFString studyUid;
+    {
+        DcmFileFormat f;
+        ASSERT_TRUE(f.loadFile(SentFile().c_str()).good());
+        f.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, studyUid);
+    }
+    EXPECT_TRUE(PandrelMoveSCU("", "127.0.0.1", unsigned(orthanc.DicomPort()), "OTHERPACS", kOwnAE,
+                               unsigned(ownPort), folder.string(), studyUid.c_str(), outcome));
+    EXPECT_TRUE(outcome.received.empty());
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(NetTest, OrthancWorklistSendQueryAndRetrieve)
+{
+    OrthancPeer orthanc(home->Root() / "orthanc", kOwnAE, ownPort);
+    ASSERT_TRUE(orthanc.Started()) << orthanc.Log();
+    WriteWorklist(orthanc.WorklistFolder());
+    state->m_strWorklistServerPort = std::to_string(orthanc.DicomPort());
+    state->m_strWLAESCP = "ORTHANC";
+    ASSERT_EQ(dicom::LoadWorklist(), 0) << orthanc.Log();
+    EXPECT_EQ(Rows("SELECT * FROM Worklist ORDER BY pname",
+                   {"pname", "ofirstname", "dcmpid", "ascno", "oremark", "accession"}),
+              kWorklistRows);
+
+    Pacs(orthanc.DicomPort(), "ORTHANC");
+    Show(10000);
+    ASSERT_TRUE(dicom::SendViaDicom(*view)) << orthanc.Log();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"ECG successfully stored !"});
+    const std::string instances = orthanc.Get("/instances");
+    EXPECT_EQ(std::count(instances.begin(), instances.end(), '"'), 2) << instances;
+    ExpectValidObject(SentFile());
+
+    ASSERT_EQ(dicom::QueryPacs("P-7"), 0);
+    const auto rows = Rows("SELECT rqid, pname FROM RQFindList", {"rqid", "pname"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], "Smith^Rex");
+    int pid = 0, newEcg = 0;
+    ASSERT_TRUE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg)) << orthanc.Log();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    const auto ecg = Rows("SELECT ecg_date FROM Ecg WHERE ecg_ID = " + std::to_string(newEcg), {"ecg_date"});
+    ASSERT_EQ(ecg.size(), 1u);
+    EXPECT_TRUE(
+        fs::exists(RepositoryFiles::RecordingPath("Rex", pid, newEcg, *mv::DateTime::Parse(ecg[0][0]))));
+}
+
+TEST_F(NetTest, OrthancRefusingTheObjectIsAFailure)
+{
+    OrthancPeer orthanc(home->Root() / "orthanc", kOwnAE, ownPort, true);
+    ASSERT_TRUE(orthanc.Started()) << orthanc.Log();
+    Pacs(orthanc.DicomPort(), "ORTHANC");
+    Show(10000);
+    EXPECT_FALSE(dicom::SendViaDicom(*view));
+    const auto texts = TakeBoxes();
+    ASSERT_EQ(texts.size(), 1u);
+    // Orthanc refuses a store it does not allow by aborting the association.
+    EXPECT_EQ(texts[0],
+              "Peer Aborted Association\nPACS: ORTHANC at 127.0.0.1:" + std::to_string(orthanc.DicomPort()));
+    EXPECT_TRUE(fs::exists(SentFile()));
+    EXPECT_EQ(orthanc.Get("/instances").find('"'), std::string::npos);
+}
+
+} // namespace
