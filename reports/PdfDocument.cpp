@@ -2,6 +2,8 @@
 #include "reports/PdfDocument.h"
 
 #include <cstdio>
+#include <hpdf_pages.h>
+#include <hpdf_streams.h>
 
 namespace reports
 {
@@ -152,6 +154,23 @@ double PdfPage::TextWidth(HPDF_Font font, double size, const std::string& text)
     HPDF_REAL w = HPDF_Page_TextWidth(m_page, text.c_str());
     m_doc.Check(HPDF_GetError(m_doc.Get()), "text width");
     return w;
+}
+
+void PdfPage::RawPath(const std::string& operators)
+{
+    // libharu clears a 512-byte buffer for every path operator; a trace of thousands of points goes in
+    // as one block instead.
+    if (!Ok() || operators.empty())
+        return;
+    if (!HPDF_Page_Validate(m_page) || HPDF_Page_GetGMode(m_page) != HPDF_GMODE_PAGE_DESCRIPTION)
+    {
+        m_doc.Check(HPDF_INVALID_OPERATION, "drawing");
+        return;
+    }
+    auto* attr = static_cast<HPDF_PageAttr>(m_page->attr);
+    m_doc.Check(HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(operators.data()),
+                                  HPDF_UINT(operators.size())),
+                "drawing");
 }
 
 void PdfPage::Image(HPDF_Image image, double x, double y, double w, double h)

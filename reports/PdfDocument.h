@@ -61,6 +61,9 @@ public:
     void Line(double x1, double y1, double x2, double y2);
     void Text(HPDF_Font font, double size, double x, double y, const std::string& text);
     double TextWidth(HPDF_Font font, double size, const std::string& text);
+    // Path operators written as they stand into the page's content: each must be a whole path that
+    // ends painted, so libharu's own state of the page stays right.
+    void RawPath(const std::string& operators);
     void Image(HPDF_Image image, double x, double y, double w, double h);
     void GSave();
     void GRestore();

@@ -8,6 +8,7 @@
 #include "reports/PdfDocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -152,6 +153,72 @@ std::string Encode(const std::string& text, bool unicode)
     }
     return out;
 }
+
+// A stroked polyline in integer page units, written as PDF path operators; a point that lies on the
+// straight run from its predecessor to its successor is dropped.
+class PathBuilder
+{
+public:
+    // Depths are measured down from the top of a page of height h; PDF's y axis runs upward. The points
+    // are written relative to (x0, y0), near the trace, so that their numbers stay short.
+    PathBuilder(long h, long x0, long y0) : m_ox(x0), m_oy(y0)
+    {
+        m_out = "q 1 0 0 1 " + std::to_string(x0) + " " + std::to_string(h - y0) + " cm\n";
+    }
+
+    void Add(long x, long y)
+    {
+        if (m_n > 0 && x == m_x1 && y == m_y1)
+            return;
+        if (m_n >= 2)
+        {
+            long ax = m_x1 - m_x0, ay = m_y1 - m_y0, bx = x - m_x1, by = y - m_y1;
+            if (ax * by - ay * bx == 0 && ax * bx + ay * by > 0)
+            {
+                m_x1 = x;
+                m_y1 = y;
+                return;
+            }
+        }
+        if (m_n >= 1)
+            Emit(m_x1, m_y1);
+        m_x0 = m_x1;
+        m_y0 = m_y1;
+        m_x1 = x;
+        m_y1 = y;
+        ++m_n;
+    }
+    // The operators of the whole path, stroked; empty for fewer than two points.
+    std::string Finish()
+    {
+        if (m_n >= 1)
+            Emit(m_x1, m_y1);
+        if (m_points < 2)
+            return {};
+        m_out += "S Q\n";
+        return std::move(m_out);
+    }
+
+private:
+    void Emit(long x, long y)
+    {
+        char buf[64];
+        char* p = std::to_chars(buf, buf + 24, x - m_ox).ptr;
+        *p++ = ' ';
+        p = std::to_chars(p, p + 24, m_oy - y).ptr;
+        *p++ = ' ';
+        *p++ = m_points == 0 ? 'm' : 'l';
+        *p++ = '\n';
+        m_out.append(buf, size_t(p - buf));
+        ++m_points;
+    }
+
+    long m_x0 = 0, m_y0 = 0, m_x1 = 0, m_y1 = 0;
+    long m_ox, m_oy;
+    int m_n = 0;
+    int m_points = 0;
+    std::string m_out;
+};
 
 } // namespace
 
@@ -380,44 +447,51 @@ void PdfEcgReport::DrawLeadTrace(PdfPage& page, int k)
     const double ys = AmplitudeMmPerMv() / 100.0 * kUnitsPerMm;
     const double zero =
         m_strip.top + std::trunc(lead.m_dBaseline / m_nAmplitudeUnits * (m_strip.bottom - m_strip.top));
+    const double top = std::ceil(m_strip.top), bottom = std::floor(m_strip.bottom);
     auto depth = [&](int i)
-    { return std::clamp(std::trunc(zero - lead.Value(i) * ys + 0.5), m_strip.top, m_strip.bottom); };
+    { return long(std::clamp(std::trunc(zero - lead.Value(i) * ys + 0.5), top, bottom)); };
 
     page.Text(m_labelFont, 32, m_strip.left, H4 - zero + 10, Encode(m_leadNames[size_t(k)], m_bUnicode));
     page.Pen(2, 0.27, 0.27, 1.0);
-    // Samples that fall on one page unit across are drawn as the vertical span they cover: the same
-    // picture with far fewer path points at the slow paper speeds.
-    double colX = m_strip.left, colMin = depth(0), colMax = colMin, colLast = colMin;
-    int colPoints = 1;
-    page.MoveTo(colX, H4 - colMin);
+
+    // Samples that fall on one page unit across are drawn as the vertical span they cover, and points on
+    // a straight run are left out: the same picture with far fewer path points.
+    PathBuilder path(H4, long(m_strip.left), long(zero));
+    long colX = long(m_strip.left), colFirst = depth(0), colMin = colFirst, colMax = colFirst,
+         colLast = colFirst;
+    path.Add(colX, colFirst);
     auto flush = [&]
     {
-        if (colPoints < 2)
-            return;
-        page.LineTo(colX, H4 - colMin);
-        page.LineTo(colX, H4 - colMax);
-        page.LineTo(colX, H4 - colLast);
+        if (colFirst <= colLast)
+        {
+            path.Add(colX, colMin);
+            path.Add(colX, colMax);
+        }
+        else
+        {
+            path.Add(colX, colMax);
+            path.Add(colX, colMin);
+        }
+        path.Add(colX, colLast);
     };
-    for (int i = 1; i < n && page.Ok(); ++i)
+    for (int i = 1; i < n; ++i)
     {
-        double x = m_strip.left + std::trunc(i * xs + 0.5);
-        double v = depth(i);
+        long x = long(m_strip.left + std::trunc(i * xs + 0.5));
+        long v = depth(i);
         if (x == colX)
         {
             colMin = std::min(colMin, v);
             colMax = std::max(colMax, v);
             colLast = v;
-            ++colPoints;
             continue;
         }
         flush();
-        page.LineTo(x, H4 - v);
+        path.Add(x, v);
         colX = x;
-        colMin = colMax = colLast = v;
-        colPoints = 1;
+        colFirst = colMin = colMax = colLast = v;
     }
     flush();
-    page.Stroke();
+    page.RawPath(path.Finish());
 }
 
 void PdfEcgReport::DrawTextLine(PdfPage& page, double xLeft, double xRight, double y,

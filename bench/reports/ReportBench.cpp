@@ -1,6 +1,6 @@
 // Benchmark: a PDF report of 10 strips (six leads, 25 mm/s) from a 60-second recording with a beat a
-// second. Aim: under 100 ms a report and under 1 MB a file (counter "bytes"). The last report is kept
-// as $TMPDIR/mirovanta-report-bench.pdf to look at.
+// second and a little noise. Aim: under 100 ms a report and under 1 MB a file (counter "bytes"). The last
+// report is kept as $TMPDIR/mirovanta-report-bench.pdf to look at.
 #include "recording/Fclass.h"
 #include "reports/PdfEcgReport.h"
 
@@ -31,8 +31,10 @@ fs::path MakeRecording(const fs::path& path)
     std::vector<EcgRecord> records(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
+        // Beats with a little noise (about 0.02 mV), as a filtered recording has.
         double t = std::fmod(i * 0.002, 1.0);
-        double ii = Beat(t) * 190.87, one = 0.6 * Beat(t) * 190.87;
+        double noise = 0.02 * std::sin(i * 1.7) * std::sin(i * 0.31);
+        double ii = (Beat(t) + noise) * 190.87, one = (0.6 * Beat(t) - noise) * 190.87;
         records[size_t(i)].SetChannel(0, float(ii));
         records[size_t(i)].SetChannel(1, float(one));
         records[size_t(i)].SetChannel(2, float(ii - one));
