@@ -14,7 +14,8 @@ namespace uiwx
 // the screen), "command <id>" (as if the menu item were chosen), "click <control id>" (in the dialog on
 // screen), "dialog <file>" (the dialog on screen as text), "show <file>" (the active view shows a stored
 // recording), "viewshot <file>" (PNG of the active view rendered off screen), "choosefile <path>" (the
-// file chooser on screen takes the path and closes with OK), "wait".
+// file chooser on screen takes the path and closes with OK), "viewclick <x> <y>" (a left click into the
+// active view), "wait".
 class WxProbe : public wxEvtHandler
 {
 public:
