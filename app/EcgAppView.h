@@ -30,6 +30,7 @@ public:
     void OnUploadNow() override;
     void OnUploadLater() override;
     void OnCheckForUpdates() override;
+    void OnSaveAsPdf() override;
     void OnEcgOptions() override;
     void OnAddressData() override;
     // Submits the shown recording (operation 1) or sends a test request (0).

@@ -9,6 +9,7 @@
 #include "platform/LogFile.h"
 #include "platform/Paths.h"
 #include "platform/ui/MessageBox.h"
+#include "reports/SaveAsPdf.h"
 #include "res/Resource.h"
 #include "res/SettingsDialogs.h"
 #include "telemed/CaseSubmission.h"
@@ -108,6 +109,25 @@ void CEcgAppView::OnCheckForUpdates()
 {
     if (!telemed::CheckForUpdate(telemed::UpdateFolder(), Actions()))
         ui::AfxMessageBox("Mirovanta is up to date !");
+}
+
+void CEcgAppView::OnSaveAsPdf()
+{
+    m_reportInfo.date = reports::ReportDateText(m_ecgDate);
+    m_reportInfo.times[0] = m_ecgDate.ToTime();
+    reports::PdfCommandInput input;
+    input.report = &m_reportInfo;
+    input.patient = m_patientInfo;
+    input.ecg = &m_ecgFile;
+    // A DICOM file named on the command line is shown from a temporary recording; the report takes its name.
+    input.ecgPath = m_strDicomTempPath.empty() ? m_ecgPath : m_strDicomSourcePath;
+    input.ecgDate = m_ecgDate;
+    input.feedStep = m_nFeedStep;
+    input.gainStep = m_nGainStep;
+    input.traceCount = m_nTraceCount;
+    if (const CEcgAppState* app = GetAppState())
+        input.institution = app->m_strInstitutionName;
+    reports::SaveAsPdf(input);
 }
 
 void CEcgAppView::OnEcgOptions()

@@ -122,6 +122,14 @@ void WxProbe::Run(const std::string& step)
         if (ui::CView* view = m_host.ActiveView())
             view->ShowStoredFile(arg);
     }
+    else if (verb == "viewclick")
+    {
+        // A left click into the active view at client pixel "x y", as the mouse would give it.
+        int x = 0, y = 0;
+        std::istringstream(arg) >> x >> y;
+        if (ui::CView* view = m_host.ActiveView())
+            view->OnMouseDown(ui::CView::MouseButton::Left, x, y, false);
+    }
     else if (verb == "viewshot")
         m_host.RenderActiveView(arg);
     else if (verb == "choosefile")
