@@ -5,6 +5,7 @@
 #include "app/EcgApp.h"
 #include "app/MainFrm.h"
 #include "dicom/EcgDicomCommands.h"
+#include "repository/RecordingImport.h"
 #include "repository/RepositoryCommands.h"
 
 void CEcgAppView::ShowSystemInfo(const SystemInfoAnswers& answers)
@@ -63,5 +64,7 @@ void CEcgAppView::AppActivateEcgView()
 }
 
 void CEcgAppView::OnExportEcg() { dicom::ExportEcg(*this); }
+
+void CEcgAppView::OnImportEcg() { repository::ImportEcg(*this, dicom::ImportDicomEcg); }
 
 void CEcgAppView::OpenCommandLineDicom() { dicom::OpenCommandLineDicom(*this); }
