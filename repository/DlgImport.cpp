@@ -67,7 +67,8 @@ void CDlgImport::OnOK()
     const mv::DateTime date = GetDateTimeValue(res::IDC_IMPORT_DATE);
     const mv::DateTime time = GetDateTimeValue(res::IDC_IMPORT_TIME);
     mv::DateTime picked{date.year, date.month, date.day, time.hour, time.minute, time.second};
-    if (!SameMoment(picked, m_dtRecording))
+    // Without a preset the pickers' own start is no chosen second.
+    if (!m_bPreset || !SameMoment(picked, m_dtRecording))
     {
         picked.second = 0;
         m_dtRecording = picked;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -76,7 +77,12 @@ void ImportEcgFile(CEcgView& view, const std::string& source, int pageOffset)
     Fclass& file = view.m_ecgFile;
     // A first look at the source: its version and whether it names its patient.
     if (!file.OpenForImport(source, 1))
+    {
+        // A file too short to hold records has been reported as empty already.
+        if (::access(source.c_str(), R_OK) != 0)
+            ui::AfxMessageBox("The file cannot be read:\n" + source, ui::MB_OK | ui::MB_ICONWARNING);
         return;
+    }
     const bool carriesPatient = file.ReadVersion() > 0 && file.GetPatientInfo().pname[0] != '\0';
     const PatientInfo patient = file.GetPatientInfo();
     if (carriesPatient && view.m_bHeartRateView)
