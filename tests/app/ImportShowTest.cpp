@@ -123,8 +123,9 @@ TEST_F(ImportShowTest, DicomFileImportedThroughTheFileDialogAndShown)
     ASSERT_TRUE(repository::UpgradeRepositoryDatabase(db));
     const fs::path incoming = home->Root() / "incoming";
     fs::create_directories(incoming);
-    const std::string make = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) + "/make_import_dce.py' '" +
-                             incoming.string() + "' 'clinic.dce|Miller^Bello|CL-1|20240305|101112||M'";
+    const std::string make = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) +
+                             "/make_import_dce.py' '" + incoming.string() +
+                             "' 'clinic.dce|Miller^Bello|CL-1|20240305|101112||M'";
     ASSERT_EQ(std::system(make.c_str()), 0);
 
     const fs::path artefacts = MIROVANTA_ARTEFACTS;
@@ -132,9 +133,9 @@ TEST_F(ImportShowTest, DicomFileImportedThroughTheFileDialogAndShown)
     fs::remove(shot);
     const fs::path picture = home->Root() / "view.png";
     const fs::path script = home->Root() / "probe";
-    mvtest::WriteFile(script, "wait\nwait\ncommand 32857\nwait\nchoosefile " + (incoming / "clinic.dce").string() +
-                                  "\nwait\nwait\nwait\nviewshot " + picture.string() + "\nscreenshot " +
-                                  shot.string() + "\ncommand 57665\n");
+    mvtest::WriteFile(script, "wait\nwait\ncommand 32857\nwait\nchoosefile " +
+                                  (incoming / "clinic.dce").string() + "\nwait\nwait\nwait\nviewshot " +
+                                  picture.string() + "\nscreenshot " + shot.string() + "\ncommand 57665\n");
     OwnDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "no X server of its own";
     const std::string savedDisplay = std::getenv("DISPLAY");
