@@ -6,6 +6,7 @@
 #include "app/MainFrm.h"
 #include "app/DlgDicomSettings.h"
 #include "dicom/EcgDicomCommands.h"
+#include "repository/RecordingImport.h"
 #include "repository/RepositoryCommands.h"
 #include "dicom/NetCommands.h"
 #include "platform/ui/MessageBox.h"
@@ -68,6 +69,8 @@ void CEcgAppView::AppActivateEcgView()
 }
 
 void CEcgAppView::OnExportEcg() { dicom::ExportEcg(*this); }
+
+void CEcgAppView::OnImportEcg() { repository::ImportEcg(*this, dicom::ImportDicomEcg); }
 
 void CEcgAppView::OpenCommandLineDicom() { dicom::OpenCommandLineDicom(*this); }
 

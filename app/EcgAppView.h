@@ -12,6 +12,7 @@ public:
 
     void ShowSystemInfo(const SystemInfoAnswers& answers) override;
     void OnExportEcg() override;
+    void OnImportEcg() override;
     void OpenCommandLineDicom() override;
     void OnSelectPatient() override;
     void OnFileOpen() override;

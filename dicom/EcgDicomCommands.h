@@ -24,6 +24,10 @@ bool WriteDicomFile(CEcgView& view, const std::filesystem::path& target, const s
 // The stored accession number when it is a valid DICOM short string, else empty (logged).
 std::string ExportedAccessionNumber(const std::string& stored);
 
+// The .dce road of Import ECG: the DICOM file becomes a recording of the patient of its Patient ID (or
+// of a new patient) and is shown; pageOffset is the page offset the finishing step shows again.
+void ImportDicomEcg(CEcgView& view, const std::string& path, int pageOffset);
+
 // Study Date "YYYYMMDD" and Study Time "HHMMSS[.f]" as a recording date; 1900-01-01 00:00:00 for what
 // makes no valid moment, missing parts counting as 1900, 01, 01 and 00.
 mv::DateTime StudyDateTime(const std::string& date, const std::string& time);

@@ -121,6 +121,8 @@ const ui::DialogResource* FindDialog(int id)
         return d;
     if (const ui::DialogResource* d = FindAnalysisDialog(id))
         return d;
+    if (const ui::DialogResource* d = FindImportDialog(id))
+        return d;
     return FindRepositoryDialog(id);
 }
 

@@ -27,6 +27,9 @@ enum : int
     IDI_ABOUT = 250,
     IDD_OPEN = 160,
     IDD_PATIENT = 221,
+    IDD_IMPORT_ECG = 161,
+    IDD_IMPORT = 162,
+    IDD_IMPORT_FILTER = 176,
 };
 
 // Commands of the menus and toolbars (the framework's own ids are in platform/ui/CommandIds.h).
@@ -166,6 +169,28 @@ enum : int
     IDC_SHOW_PACS_LIST = 1128,
     IDC_PATIENT_DCMPID = 1134,
     IDC_PATIENT_ID_FILTER = 1137,
+    // Import ECG (162), Import ECG: Select patient (161), Import Filter (176).
+    IDC_IMPORT_DATE = 1030,
+    IDC_IMPORT_TIME = 1031,
+    IDC_IMPORT_PATIENT = 1047,
+    IDC_IMPORT_PATIENT_LIST = 1053,
+    IDC_IMPORT_NEW_PATIENT = 1051,
+    IDC_IMPORT_PNAME = 1007,
+    IDC_IMPORT_SPECIES = 1055,
+    IDC_IMPORT_SEX = 1056,
+    IDC_IMPORT_BIRTHDATE = 1058,
+    IDC_IMPORT_LASTNAME = 1013,
+    IDC_IMPORT_FIRSTNAME = 1012,
+    IDC_IMPORT_STREET = 1014,
+    IDC_IMPORT_ZIP = 1015,
+    IDC_IMPORT_CITY = 1016,
+    IDC_IMPORT_COUNTRY = 1057,
+    IDC_IMPORT_REMARK = 1025,
+    IDC_POWER_GROUP = 1046,
+    IDC_NO_FILTER = 1042,
+    IDC_50HZ_FILTER = 1043,
+    IDC_60HZ_FILTER = 1044,
+    IDC_IMPORT_ARTEFACT = 1045,
 };
 
 const ui::MenuResource& MainMenu();
@@ -178,6 +203,8 @@ const ui::DialogResource* FindDialog(int id);
 const ui::DialogResource* FindAnalysisDialog(int id);
 // The repository's dialogs (Select & Manage Patient, Open & Manage ECG); FindDialog finds them too.
 const ui::DialogResource* FindRepositoryDialog(int id);
+// The import dialogs 161, 162 and 176; FindDialog finds them too.
+const ui::DialogResource* FindImportDialog(int id);
 // The toolbar bitmaps: one 24-pixel-wide true-colour image per button, side by side; an unknown id gives
 // an empty bitmap.
 ui::Bitmap LoadBitmap(int id);

@@ -72,6 +72,8 @@ CEcgView::CEcgView()
     m_strServiceUrl = ProfileString(m_pszSection, "QuellorantURL", MV_SERVICE_ENDPOINT);
 
     m_nRequestedRange = 2;
+    m_sdCard.SetRangeFactors(
+        {m_rangeFactors[0], m_rangeFactors[1], m_rangeFactors[2], m_rangeFactors[3], m_rangeFactors[4]});
     m_nConvergence = ProfileInt(m_pszSection, "Convergence", 1);
     m_strDeviceName = "Ecg";
     m_fecg.SetStepSize(DSP_FECG::StepSizeForConvergence(m_nConvergence));
@@ -182,6 +184,9 @@ CEcgView::CEcgView()
 
 CEcgView::~CEcgView()
 {
+    m_sdCard.CloseBoth();
+    if (HasNewRecording())
+        AbandonNewRecording();
     if (m_bRecording)
     {
         m_ecgFile.FinishCreate();

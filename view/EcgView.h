@@ -17,6 +17,7 @@
 #include "recording/Fclass.h"
 #include "recording/FileLock.h"
 #include "recording/ResultFile.h"
+#include "recording/SDCard.h"
 #include "recording/SerialDeviceLink.h"
 #include "recording/Tserie.h"
 #include "view/ViewSweep.h"
@@ -412,6 +413,36 @@ public:
     // ---- 15. Files ----
     Fclass m_ecgFile;
     CResultFile m_resultFile;
+    // Converts SD-card streams and older header-less files for the import; the device's range factors.
+    TSDCard m_sdCard;
+
+    // ---- Recordings that come in: import and cut and save (EcgViewImport.cpp) ----
+    // What the new file is made from, for the lead mode of its display.
+    enum ImportKind : int
+    {
+        kImportEcg,
+        kImportDat,
+        kImportDce,
+    };
+    // A new row of table Ecg for the active patient with its file, made together: the row is added
+    // with this date and accession number, and the file named by the repository's rule is created empty
+    // and locked until its size is stored, so that a start-up repair treats a crash mid-import like one
+    // mid-recording. False, with no row and no file left and the user told why, when either cannot be
+    // made, or when the name is taken (the source itself included). what names the command in messages.
+    bool BeginNewRecording(const mv::DateTime& date, const std::string& accession, const std::string& source,
+                           const std::string& what);
+    // The file is complete: its size goes into the row and the lock is released. False, with row and
+    // file removed and the user told, when the size cannot be stored.
+    bool CommitNewRecording(const std::string& what);
+    // Removes the new file and its row again (a failed conversion, a cancelled dialog).
+    void AbandonNewRecording();
+    bool HasNewRecording() const { return m_newRecordingLock.IsHeld(); }
+    // Opens the new recording (m_ecgPath) and shows its first page; "Failed to import file!" when it
+    // cannot be opened.
+    void ShowImportedRecording(ImportKind kind);
+    // The last step of an import that got past its file dialog: the row's date, the page shown again.
+    void FinishImport(int pageOffset);
+    mv::CFileLock m_newRecordingLock;
 
     // ---- 16. Device links and decoder ----
     DeviceStreamClient m_streamClient;
@@ -599,7 +630,8 @@ public:
     virtual void OnEcgOptions() {}
     virtual void OnDicomSettings() {}
     virtual void OnCheckForUpdates() {}
-    virtual void OnCutAndSave() {}
+    // Cut and save: the section between the two X cursors as a new recording of the active patient.
+    virtual void OnCutAndSave();
     virtual void OnFilePrintDirect() {}
     virtual void OnAddressData() {}
     virtual void OnDicomTestLoad() {}

@@ -204,6 +204,8 @@ bool CDialog::InitDialog()
         s.enabled = (c.style & CS_DISABLED) == 0;
         s.visible = (c.style & CS_HIDDEN) == 0;
         s.isDefault = (c.style & CS_DEFAULT) != 0;
+        if (c.kind == ControlKind::DatePicker || c.kind == ControlKind::TimePicker)
+            s.moment = mv::DateTime::Now();
         if (c.kind == ControlKind::Radio)
         {
             if (group < 0 || (c.style & CS_GROUP))
@@ -472,6 +474,54 @@ bool CDialog::Spin(int id, int delta)
         c->pos = std::clamp(c->pos + delta, lo, hi);
     }
     ++m_revision;
+    return true;
+}
+
+void CDialog::SetDateTimeValue(int id, const mv::DateTime& value)
+{
+    ControlState* c = Control(id);
+    if (!c || (c->res->kind != ControlKind::DatePicker && c->res->kind != ControlKind::TimePicker))
+        return;
+    c->moment = value;
+    ++m_revision;
+}
+
+mv::DateTime CDialog::GetDateTimeValue(int id) const
+{
+    const ControlState* c = Control(id);
+    return c ? c->moment : mv::DateTime{};
+}
+
+void CDialog::SetDateTimeFormat(int id, const std::string& format)
+{
+    ControlState* c = Control(id);
+    if (!c || c->res->kind != ControlKind::TimePicker)
+        return;
+    c->format = format;
+    ++m_revision;
+}
+
+bool CDialog::PickDateTime(int id, const mv::DateTime& value)
+{
+    ControlState* c = Control(id);
+    if (!m_running || m_ended || !c || !c->enabled || !c->visible || !value.IsValid())
+        return false;
+    if (c->res->kind == ControlKind::DatePicker)
+    {
+        c->moment.year = value.year;
+        c->moment.month = value.month;
+        c->moment.day = value.day;
+    }
+    else if (c->res->kind == ControlKind::TimePicker)
+    {
+        c->moment.hour = value.hour;
+        c->moment.minute = value.minute;
+        c->moment.second = value.second;
+    }
+    else
+        return false;
+    ++m_revision;
+    Changed(id);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Modal dialogs built from their descriptions: control state by id, events by id, data exchange.
 #pragma once
 
+#include "platform/DateTime.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Resources.h"
 
@@ -44,6 +45,10 @@ struct ControlState
     std::vector<bool> selected;
     int sortColumn = -1;
     bool sortAscending = true;
+    // Date and time pickers: the value shown (a date picker uses its date, a time picker its time of
+    // day) and the display format a time picker was given ("HH:mm").
+    mv::DateTime moment;
+    std::string format;
 };
 
 class CDialog;
@@ -149,12 +154,20 @@ public:
     void ListSetSortArrow(int id, int column, bool ascending);
     int Focus() const { return m_focus; }
 
+    // Date and time pickers; they open on the current date and time.
+    void SetDateTimeValue(int id, const mv::DateTime& value);
+    mv::DateTime GetDateTimeValue(int id) const;
+    void SetDateTimeFormat(int id, const std::string& format);
+
     // What the user does; the backends and the test scripts call these. Each returns false when the
     // control cannot take the action (unknown, disabled, hidden or read-only).
     bool Click(int id);
     bool Type(int id, const std::string& text);
     bool Select(int id, int index);
     bool Spin(int id, int delta);
+    // The user picks a date (a date picker takes the date of value) or a time (a time picker takes the
+    // time of day); false for a value that names no valid moment.
+    bool PickDateTime(int id, const mv::DateTime& value);
     void Hover(int id, bool inside);
     // In a list: selects one row (row -1 leaves every row), or adds it to the selection with extend.
     bool SelectRow(int id, int row, bool extend = false);

@@ -75,6 +75,9 @@ enum class ControlKind
     Icon,
     // A report-style list: columns with headings, rows of texts, more than one row may be selected.
     List,
+    // Pickers of a calendar date (short date format) and of a time of day.
+    DatePicker,
+    TimePicker,
 };
 
 // Style bits of a control description.

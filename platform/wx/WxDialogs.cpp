@@ -11,6 +11,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
@@ -18,6 +20,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timectrl.h>
 
 namespace uiwx
 {
@@ -30,6 +33,27 @@ class WxDialog;
 WxDialog* g_currentWindow = nullptr;
 
 wxString Wx(const std::string& s) { return wxString::FromUTF8(s); }
+
+wxDateTime WxMoment(const mv::DateTime& t)
+{
+    if (!t.IsValid())
+        return wxDateTime::Now();
+    return wxDateTime(wxDateTime::wxDateTime_t(t.day), wxDateTime::Month(t.month - 1), t.year,
+                      wxDateTime::wxDateTime_t(t.hour), wxDateTime::wxDateTime_t(t.minute),
+                      wxDateTime::wxDateTime_t(t.second));
+}
+
+mv::DateTime Moment(const wxDateTime& t)
+{
+    mv::DateTime m;
+    m.year = t.GetYear();
+    m.month = int(t.GetMonth()) + 1;
+    m.day = t.GetDay();
+    m.hour = t.GetHour();
+    m.minute = t.GetMinute();
+    m.second = t.GetSecond();
+    return m;
+}
 
 // The program's icon in the About box: a red heart with a trace.
 class HeartIcon : public wxWindow
@@ -207,6 +231,24 @@ public:
             case ui::ControlKind::List:
                 PushList(id, static_cast<wxListCtrl*>(w), *s);
                 break;
+            case ui::ControlKind::DatePicker:
+            {
+                auto* p = static_cast<wxDatePickerCtrl*>(w);
+                const mv::DateTime shown = Moment(p->GetValue());
+                if (shown.year != s->moment.year || shown.month != s->moment.month || shown.day != s->moment.day)
+                    p->SetValue(WxMoment(s->moment));
+                break;
+            }
+            case ui::ControlKind::TimePicker:
+            {
+                // The GTK time picker shows hours, minutes and seconds whatever format was asked for.
+                auto* p = static_cast<wxTimePickerCtrl*>(w);
+                int h = 0, m = 0, sec = 0;
+                p->GetTime(&h, &m, &sec);
+                if (h != s->moment.hour || m != s->moment.minute || sec != s->moment.second)
+                    p->SetTime(s->moment.hour, s->moment.minute, s->moment.second);
+                break;
+            }
             default:
                 break;
             }
@@ -381,6 +423,29 @@ private:
         case ui::ControlKind::Icon:
             w = new HeartIcon(this, pos, size);
             break;
+        case ui::ControlKind::DatePicker:
+        {
+            auto* p = new wxDatePickerCtrl(this, wxID_ANY, wxDefaultDateTime, pos, wxSize(size.x, -1),
+                                           wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+            p->Bind(wxEVT_DATE_CHANGED, [this, id, p](wxDateEvent&) {
+                Act([this, id, p] { m_dlg.PickDateTime(id, Moment(p->GetValue())); });
+            });
+            w = p;
+            break;
+        }
+        case ui::ControlKind::TimePicker:
+        {
+            auto* p = new wxTimePickerCtrl(this, wxID_ANY, wxDefaultDateTime, pos, wxSize(size.x, -1));
+            p->Bind(wxEVT_TIME_CHANGED, [this, id, p](wxDateEvent&) {
+                Act([this, id, p] {
+                    mv::DateTime t = m_dlg.GetDateTimeValue(id);
+                    p->GetTime(&t.hour, &t.minute, &t.second);
+                    m_dlg.PickDateTime(id, t);
+                });
+            });
+            w = p;
+            break;
+        }
         case ui::ControlKind::List:
         {
             auto* l = new wxListCtrl(this, wxID_ANY, pos, size, wxLC_REPORT | wxBORDER_SUNKEN);

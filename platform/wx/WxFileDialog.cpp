@@ -1,6 +1,8 @@
 // wxFileDialog for the ui file-dialog service.
 #include "platform/wx/WxFileDialog.h"
 
+#include <optional>
+
 #include <filesystem>
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -12,6 +14,8 @@ namespace
 {
 
 wxFileDialog* g_current = nullptr;
+// The path the probe chose: the desktop's chooser may answer its own way to a dialog ended from outside.
+std::optional<std::string> g_accepted;
 
 } // namespace
 
@@ -38,9 +42,18 @@ ui::FileDialogAnswer WxFileDialogBackend::Show(const ui::FileDialogRequest& requ
                      wxString::FromUTF8(initial.parent_path().string()),
                      wxString::FromUTF8(initial.filename().string()), wildcard, style);
     g_current = &dlg;
+    g_accepted.reset();
     const int result = dlg.ShowModal();
     g_current = nullptr;
     ui::FileDialogAnswer answer;
+    if (g_accepted)
+    {
+        answer.ok = true;
+        answer.path = *g_accepted;
+        answer.filterIndex = dlg.GetFilterIndex();
+        g_accepted.reset();
+        return answer;
+    }
     if (result != wxID_OK)
         return answer;
     answer.ok = true;
@@ -58,6 +71,7 @@ bool WxFileDialogBackend::AcceptCurrent(const std::string& path)
 {
     if (!g_current)
         return false;
+    g_accepted = path;
     g_current->SetPath(wxString::FromUTF8(path));
     g_current->EndModal(wxID_OK);
     return true;

@@ -1,0 +1,169 @@
+// Import ECG of a DICOM ECG file: its patient found by Patient ID or made, a new recording of its samples.
+#include "dicom/DicomFile.h"
+#include "dicom/EcgDicomCommands.h"
+#include "dicom/WvfExportPluginPandrel.h"
+#include "platform/Dao.h"
+#include "platform/LogFile.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "view/EcgView.h"
+#include "view/RepositoryFiles.h"
+
+using mv::dao::Database;
+using mv::dao::DbException;
+
+namespace dicom
+{
+
+namespace
+{
+
+const char* const kWhat = "The DICOM ECG cannot be imported";
+
+struct FilePatient
+{
+    std::string patientName, ownerLastName;
+    std::string patientId, birthDate, sex, responsible, accession;
+};
+
+// The last patient whose Patient ID is exactly this one; -1 when none. An empty id is no id.
+int FindPatient(const std::string& dcmpid)
+{
+    if (dcmpid.empty())
+        return -1;
+    Database db = Database::Open(RepositoryFiles::DatabaseFile());
+    auto rs = db.Query("SELECT Patient_ID FROM Patient WHERE dcmpid = ? COLLATE BINARY ORDER BY Patient_ID",
+                       {dcmpid});
+    int id = -1;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        id = int(rs.GetInt("Patient_ID"));
+    return id;
+}
+
+int AddPatient(const FilePatient& p)
+{
+    Database db = Database::Open(RepositoryFiles::DatabaseFile());
+    const mv::DateTime birth = StudyDateTime(p.birthDate, std::string());
+    return int(db.Insert(
+        "INSERT INTO Patient (pname, olastname, pgender, ascno, dcmpid, ofirstname, pbirthdate) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {p.patientName, p.ownerLastName, p.sex, p.accession, p.patientId, p.responsible, birth.Iso()}));
+}
+
+void DeletePatient(int id)
+{
+    try
+    {
+        Database db = Database::Open(RepositoryFiles::DatabaseFile());
+        db.Execute("DELETE FROM Patient WHERE Patient_ID = ?", {int64_t(id)});
+    }
+    catch (const DbException& e)
+    {
+        mv::AppLog(0, "Import ECG: the patient made for a file not imported stays: " + std::string(e.what()));
+    }
+}
+
+} // namespace
+
+void ImportDicomEcg(CEcgView& view, const std::string& path, int pageOffset)
+{
+    DcmFileFormat file;
+    if (LoadDicomFile(file, path).bad())
+    {
+        ui::AfxMessageBox("Error loading DICOM file");
+        return;
+    }
+    EcgWaveForm waveform;
+    if (waveform.read(file.getDataset()).bad())
+    {
+        ui::AfxMessageBox("Error initializing waveform");
+        return;
+    }
+    OFString name, id, birth, sex, responsible, accession, studyDate, studyTime;
+    waveform.getPatientName(name);
+    waveform.getPatientID(id);
+    waveform.getPatientBirthDate(birth);
+    waveform.getPatientSex(sex);
+    waveform.getResponsiblePerson(responsible);
+    waveform.getAccessionNumber(accession);
+    waveform.getStudyDate(studyDate);
+    waveform.getStudyTime(studyTime);
+
+    FilePatient p;
+    // Owner^patient; a name ending in its first "^" stays whole. The name is cleaned as every
+    // patient name is, so that it cannot lead the recording's file out of the repository folder.
+    const std::string whole = RepositoryFiles::CleanName(name.c_str());
+    p.patientName = whole;
+    if (const size_t caret = whole.find('^'); caret != std::string::npos)
+    {
+        p.ownerLastName = whole.substr(0, caret);
+        if (caret + 1 < whole.size())
+            p.patientName = whole.substr(caret + 1);
+    }
+    p.patientId = id.c_str();
+    p.birthDate = birth.c_str();
+    p.sex = sex.c_str();
+    p.responsible = responsible.c_str();
+    p.accession = accession.c_str();
+    const mv::DateTime date = StudyDateTime(studyDate.c_str(), studyTime.c_str());
+
+    const int previousPatient = view.m_patientId;
+    int patientId = -1;
+    bool newPatient = false;
+    try
+    {
+        patientId = FindPatient(p.patientId);
+        if (patientId <= 0)
+        {
+            patientId = AddPatient(p);
+            newPatient = true;
+        }
+    }
+    catch (const DbException& e)
+    {
+        mv::AppLog(0, std::string("Import ECG: ") + e.what());
+        ui::AfxMessageBox(std::string(kWhat) + ": its patient cannot be stored in the repository database (" +
+                              e.what() + "). Nothing was stored.",
+                          ui::MB_OK | ui::MB_ICONWARNING);
+        return;
+    }
+    auto undo = [&]
+    {
+        if (newPatient)
+            DeletePatient(patientId);
+        view.m_patientId = previousPatient;
+        view.GetPatient(previousPatient);
+    };
+    view.m_patientId = patientId;
+    if (!view.BeginNewRecording(date, p.accession, path, kWhat))
+    {
+        undo();
+        return;
+    }
+
+    // The new file starts from a cleared recording block in the lead mode Goldberger II.
+    Fclass target;
+    target.ClearHeader();
+    target.GetRecordingInfo().ecgMode = 3;
+    WvfExportPluginPandrel plugin;
+    if (target.Create(view.m_ecgPath) != 1 || waveform.exportWaveform(&plugin, &target).bad())
+    {
+        target.Close();
+        view.AbandonNewRecording();
+        undo();
+        ui::AfxMessageBox("Conversion error for file ");
+        return;
+    }
+    target.Close();
+    if (!view.CommitNewRecording(kWhat))
+    {
+        undo();
+        return;
+    }
+    if (ui::CWinApp* app = ui::AfxGetApp())
+        app->WriteProfileInt(view.m_pszSection, "Patient ID", view.m_patientId);
+    view.ShowImportedRecording(CEcgView::kImportDce);
+    view.FinishImport(pageOffset);
+}
+
+} // namespace dicom

@@ -1,0 +1,25 @@
+// Import ECG: a recording from elsewhere (.ecg, an SD card's .dat, a DICOM .dce) becomes a recording of
+// the repository and is shown.
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class CEcgView;
+
+namespace repository
+{
+
+// The .dce road, given by the caller that can reach the DICOM side: the picked file and the page offset
+// that the finishing step shows again.
+using DicomImportRoad = std::function<void(CEcgView& view, const std::string& path, int pageOffset)>;
+
+void ImportEcg(CEcgView& view, const DicomImportRoad& dicomRoad);
+
+// The date and time a file title ends with: the last 15 characters as YYYYMMDD?HHMMSS.
+std::optional<mv::DateTime> TitleDate(const std::string& title);
+
+} // namespace repository

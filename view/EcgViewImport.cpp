@@ -1,0 +1,247 @@
+// Recordings that come into the repository: the row and file an import or a cut makes, showing them.
+#include "view/EcgView.h"
+
+#include "platform/Dao.h"
+#include "platform/LogFile.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "view/RepositoryFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using mv::dao::Database;
+using mv::dao::DbException;
+
+namespace
+{
+
+void DeleteEcgRow(int ecgId)
+{
+    try
+    {
+        Database db = Database::Open(RepositoryFiles::DatabaseFile());
+        db.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {int64_t(ecgId)});
+    }
+    catch (const DbException& e)
+    {
+        // The start-up repair removes a row without size whose file is gone.
+        mv::AppLog(0, "The row " + std::to_string(ecgId) + " of a recording not made stays: " + e.what());
+    }
+}
+
+// A date some seconds later on the wall clock; dates before 1970 keep their year.
+mv::DateTime AddSeconds(const mv::DateTime& date, long long seconds)
+{
+    if (seconds == 0)
+        return date;
+    const std::time_t t = date.ToTime();
+    if (t != -1)
+        return mv::DateTime::FromTime(t + std::time_t(seconds));
+    // Not a moment of the local clock: count on the calendar alone.
+    std::tm tm = date.ToTm();
+    tm.tm_sec += int(seconds % 86400);
+    tm.tm_mday += int(seconds / 86400);
+    tm.tm_isdst = 0;
+    const std::time_t u = ::timegm(&tm);
+    std::tm out{};
+    ::gmtime_r(&u, &out);
+    return mv::DateTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour, out.tm_min, out.tm_sec};
+}
+
+} // namespace
+
+bool CEcgView::BeginNewRecording(const mv::DateTime& date, const std::string& accession,
+                                 const std::string& source, const std::string& what)
+{
+    AbandonNewRecording();
+    const int loaded = GetPatient(m_patientId);
+    int64_t id = -1;
+    try
+    {
+        if (loaded == -1)
+            throw DbException(0, "the patient cannot be read");
+        m_patientId = loaded;
+        Database db = Database::Open(RepositoryFiles::DatabaseFile());
+        id = db.Insert("INSERT INTO Ecg (Patient_ID, ecg_date, ascno) VALUES (?, ?, ?)",
+                       {std::to_string(m_patientId), date.Iso(), accession});
+    }
+    catch (const DbException& e)
+    {
+        mv::AppLog(0, what + ": " + e.what());
+        ui::AfxMessageBox(what + ": the repository database cannot be opened. Nothing was stored.",
+                          ui::MB_OK | ui::MB_ICONWARNING);
+        return false;
+    }
+    m_ecgId = int(id);
+    m_ecgDate = date;
+    m_ecgPath = RepositoryFiles::RecordingPath(m_strPatientTexts[0], m_patientId, m_ecgId, date);
+
+    std::string reason;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(m_ecgPath, ec)))
+        reason = !source.empty() && fs::equivalent(source, m_ecgPath, ec)
+                     ? "the file to import is the repository's own file of that name"
+                     : "a file of that name is already in the repository folder";
+    else if (!m_newRecordingLock.CreateLocked(m_ecgPath))
+        reason = std::strerror(errno);
+    if (!reason.empty())
+    {
+        mv::AppLog(0, what + ": " + m_ecgPath + " cannot be made: " + reason);
+        DeleteEcgRow(m_ecgId);
+        const std::string path = m_ecgPath;
+        m_ecgId = -1;
+        m_ecgPath.clear();
+        ui::AfxMessageBox(what + ": the file\n" + path + "\ncannot be created (" + reason +
+                              "). Nothing was stored.",
+                          ui::MB_OK | ui::MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+bool CEcgView::CommitNewRecording(const std::string& what)
+{
+    if (!HasNewRecording())
+        return false;
+    if (WriteEcgSize(m_ecgPath, m_ecgId) != 0)
+    {
+        AbandonNewRecording();
+        ui::AfxMessageBox(what +
+                              ": the size of the new recording cannot be stored in the repository database. "
+                              "Nothing was stored.",
+                          ui::MB_OK | ui::MB_ICONWARNING);
+        return false;
+    }
+    m_newRecordingLock.Release();
+    return true;
+}
+
+void CEcgView::AbandonNewRecording()
+{
+    if (!HasNewRecording())
+        return;
+    // Only a file this view made and still holds is removed.
+    std::error_code ec;
+    fs::remove(m_ecgPath, ec);
+    m_newRecordingLock.Release();
+    DeleteEcgRow(m_ecgId);
+    mv::AppLog(1, "Recording not made; row and file removed: " + m_ecgPath);
+    m_ecgId = -1;
+    m_ecgPath.clear();
+}
+
+void CEcgView::ShowImportedRecording(ImportKind kind)
+{
+    if (m_ecgFile.OpenForUpdate(m_ecgPath, 1))
+    {
+        const RecordingInfo& info = m_ecgFile.GetRecordingInfo();
+        if (kind == kImportDat)
+            m_bHeartRateView = false;
+        else if (m_bHeartRateView && !info.recalculated)
+            OnHeartRateView();
+        if (kind != kImportDat && info.ecgMode == 4)
+        {
+            m_nEcgMode = 4;
+            SetEcgMode(4);
+            m_bFoetusMode = true;
+        }
+        else
+        {
+            m_nEcgMode = std::clamp(ProfileInt(m_pszSection, "ECG Mode", 3), 0, 3);
+            SetEcgMode(m_nEcgMode);
+            m_bFoetusMode = false;
+        }
+        m_bEcgOpen = true;
+        EmptyBookmarks();
+        CloseResultFile();
+        m_resultPath.clear();
+        // Every road leaves the new recording scrollable.
+        m_hScrollBar.enabled = true;
+        ShowPage(0, 0);
+        UpdateOverviewScrollBar(0);
+        m_nSavedTracePage = 0;
+        m_nHrViewPage = 0;
+        return;
+    }
+    m_bEcgOpen = false;
+    EmptyBookmarks();
+    CloseResultFile();
+    m_bPlayForward = m_bPlayBackward = false;
+    if (m_nPlaybackTimer != -1)
+    {
+        KillTimer(kPlaybackTimer);
+        m_nPlaybackTimer = -1;
+    }
+    ShowFileError(-2);
+}
+
+void CEcgView::FinishImport(int pageOffset)
+{
+    m_bOverview = false;
+    m_ecgId = GetEcgRecord(m_ecgId);
+    if (m_bEcgOpen)
+    {
+        m_nPageOffset = pageOffset;
+        ShowPage(GetPagePosition(false), m_nPageOffset);
+    }
+    Invalidate(true);
+}
+
+void CEcgView::OnCutAndSave()
+{
+    if (m_xCursor[0] < 0 || m_xCursor[1] < 0 || !m_bEcgOpen)
+        return;
+    const int from = std::min(m_xCursor[0], m_xCursor[1]);
+    const int to = std::max(m_xCursor[0], m_xCursor[1]);
+    const std::string what = "The ECG section cannot be saved";
+    const std::string source = m_ecgPath;
+    const int sourceId = m_ecgId;
+    // 500 samples a second, whole seconds.
+    const mv::DateTime start = AddSeconds(m_ecgDate, from / 500);
+    if (!BeginNewRecording(start, std::string(), source, what))
+    {
+        m_ecgId = sourceId;
+        m_ecgPath = source;
+        return;
+    }
+    if (m_ecgFile.SaveRange(m_ecgPath, from, to) == 0)
+    {
+        AbandonNewRecording();
+        ShowFileError(-5);
+        return;
+    }
+    CloseResultFile();
+    if (!CommitNewRecording(what))
+    {
+        ShowFileError(-5);
+        return;
+    }
+    m_ecgId = GetEcgRecord(m_ecgId);
+    if (m_ecgFile.OpenForUpdate(m_ecgPath, 1))
+    {
+        ClearXCursors();
+        ClearYCursors();
+        m_bEcgOpen = true;
+        EmptyBookmarks();
+        m_resultPath.clear();
+        m_hScrollBar.enabled = true;
+        ShowPage(0, 0);
+        UpdateOverviewScrollBar(0);
+        return;
+    }
+    ResetTraces();
+    m_ecgFile.FinishCreate();
+    m_bEcgOpen = false;
+    EmptyBookmarks();
+    m_bPlayForward = m_bPlayBackward = false;
+    if (m_nPlaybackTimer != -1)
+    {
+        KillTimer(kPlaybackTimer);
+        m_nPlaybackTimer = -1;
+    }
+    ShowFileError(-1);
+}
