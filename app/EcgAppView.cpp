@@ -8,6 +8,7 @@
 #include "dicom/EcgDicomCommands.h"
 #include "repository/RepositoryCommands.h"
 #include "dicom/NetCommands.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 #include "res/Resource.h"
 #include "res/SettingsDialogs.h"
@@ -67,13 +68,26 @@ void CEcgAppView::AppActivateEcgView()
         app->ActivateEcgView();
 }
 
-void CEcgAppView::OnExportEcg() { dicom::ExportEcg(*this); }
+// The DICOM commands show the wait cursor while they run; their dialogs and boxes keep the arrow.
+void CEcgAppView::OnExportEcg()
+{
+    ui::CWaitCursor wait;
+    dicom::ExportEcg(*this);
+}
 
 void CEcgAppView::OpenCommandLineDicom() { dicom::OpenCommandLineDicom(*this); }
 
-void CEcgAppView::OnSendDicom() { dicom::SendViaDicom(*this); }
+void CEcgAppView::OnSendDicom()
+{
+    ui::CWaitCursor wait;
+    dicom::SendViaDicom(*this);
+}
 
-void CEcgAppView::OnWorklistQuery() { dicom::TestWorklist(*this); }
+void CEcgAppView::OnWorklistQuery()
+{
+    ui::CWaitCursor wait;
+    dicom::TestWorklist(*this);
+}
 
 void CEcgAppView::OnDicomSettings()
 {

@@ -18,6 +18,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 namespace uiwx
 {
@@ -704,7 +705,11 @@ int WxDialogBackend::RunModal(ui::CDialog& dialog)
     dialog.InitDialog();
     window.Push();
     if (!dialog.IsEnded())
+    {
+        // A dialog asked for during long work wants the arrow, not the busy cursor.
+        wxBusyCursorSuspender arrow;
         window.ShowModal();
+    }
     g_current = outer;
     g_currentWindow = outerWindow;
     return dialog.Result();

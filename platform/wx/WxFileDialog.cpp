@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/utils.h>
 
 namespace uiwx
 {
@@ -38,6 +39,7 @@ ui::FileDialogAnswer WxFileDialogBackend::Show(const ui::FileDialogRequest& requ
                      wxString::FromUTF8(initial.parent_path().string()),
                      wxString::FromUTF8(initial.filename().string()), wildcard, style);
     g_current = &dlg;
+    wxBusyCursorSuspender arrow;
     const int result = dlg.ShowModal();
     g_current = nullptr;
     ui::FileDialogAnswer answer;
