@@ -9,6 +9,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/ChildFrm.h"
+#include "app/DicomNetwork.h"
 #include "app/EcgDoc.h"
 #include "app/MainFrm.h"
 #include "platform/LogFile.h"
@@ -49,6 +50,7 @@ CEcgApp::~CEcgApp()
 {
     // Views may still write to the log while they close.
     DestroyWindows();
+    RemoveDicomNetwork();
     if (m_pLog)
     {
         mv::SetAppLog(nullptr, m_nLogLevel);
@@ -125,6 +127,8 @@ bool CEcgApp::InitInstance()
 
     if (GetProfileString(kOptions, "Repository Path", "").empty())
         WriteProfileString(kOptions, "Repository Path", m_strDataFolder);
+
+    InstallDicomNetwork();
 
     m_pLog = new CLogFile(m_strLogFolder);
     mv::SetAppLog(m_pLog, m_nLogLevel);
@@ -212,6 +216,7 @@ void CEcgApp::DestroyWindows()
 int CEcgApp::ExitInstance()
 {
     DestroyWindows();
+    RemoveDicomNetwork();
     return ui::CWinApp::ExitInstance();
 }
 

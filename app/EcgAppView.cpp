@@ -9,6 +9,7 @@
 #include "repository/RecordingImport.h"
 #include "repository/RepositoryCommands.h"
 #include "dicom/NetCommands.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 #include "res/Resource.h"
 #include "res/SettingsDialogs.h"
@@ -68,15 +69,28 @@ void CEcgAppView::AppActivateEcgView()
         app->ActivateEcgView();
 }
 
-void CEcgAppView::OnExportEcg() { dicom::ExportEcg(*this); }
+// The DICOM commands show the wait cursor while they run; their dialogs and boxes keep the arrow.
+void CEcgAppView::OnExportEcg()
+{
+    ui::CWaitCursor wait;
+    dicom::ExportEcg(*this);
+}
 
 void CEcgAppView::OnImportEcg() { repository::ImportEcg(*this, dicom::ImportDicomEcg); }
 
 void CEcgAppView::OpenCommandLineDicom() { dicom::OpenCommandLineDicom(*this); }
 
-void CEcgAppView::OnSendDicom() { dicom::SendViaDicom(*this); }
+void CEcgAppView::OnSendDicom()
+{
+    ui::CWaitCursor wait;
+    dicom::SendViaDicom(*this);
+}
 
-void CEcgAppView::OnWorklistQuery() { dicom::TestWorklist(*this); }
+void CEcgAppView::OnWorklistQuery()
+{
+    ui::CWaitCursor wait;
+    dicom::TestWorklist(*this);
+}
 
 void CEcgAppView::OnDicomSettings()
 {

@@ -8,6 +8,7 @@
 #include "app/MainFrm.h"
 #include "platform/LogFile.h"
 #include "platform/Paths.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/SaveAsPdf.h"
 #include "res/Resource.h"
@@ -54,6 +55,7 @@ CEcgAppView::CEcgAppView()
 
 void CEcgAppView::Upload(bool completeNow)
 {
+    ui::CWaitCursor wait;
     int records = m_ecgFile.GetRecordCount();
     if (records <= 9999)
     {
@@ -76,6 +78,7 @@ void CEcgAppView::Upload(bool completeNow)
 
 void CEcgAppView::SubmitCase(int operation, bool completeNow)
 {
+    ui::CWaitCursor wait;
     telemed::ServiceAccount account{m_strServiceUser, m_strServicePassword};
     telemed::ReadServiceCredentials(m_pszSection, account);
     m_strServiceUser = account.user;
@@ -113,6 +116,7 @@ void CEcgAppView::OnCheckForUpdates()
 
 void CEcgAppView::OnSaveAsPdf()
 {
+    ui::CWaitCursor wait;
     m_reportInfo.date = reports::ReportDateText(m_ecgDate);
     m_reportInfo.times[0] = m_ecgDate.ToTime();
     reports::PdfCommandInput input;

@@ -255,7 +255,7 @@ bool CFindSCU::Query(const DicomPeer& peer, const char* abstractSyntax, const st
     }
     m_callback.ClearRecords();
 
-    dicom::BusyScope busy(title);
+    dicom::BusyScope busy(title, true);
     busy.Step("Connecting to " + dicom::Describe(peer));
     dicom::ScuAssociation association(m_timeouts);
     OFCondition cond = association.InitNetwork();

@@ -314,7 +314,7 @@ bool PandrelMoveSCU(const std::string&, const std::string& peerHost, unsigned pe
             return fail("specified output directory is not writeable");
     }
     const dicom::NetTimeouts timeouts = dicom::ReadNetTimeouts();
-    dicom::BusyScope busy("Retrieve from PACS");
+    dicom::BusyScope busy("Retrieve from PACS", true);
     busy.Step("Connecting to " + dicom::Describe(peer));
     dicom::ScuAssociation association(timeouts);
     OFCondition cond = association.InitNetwork(int(retrievePort));

@@ -136,10 +136,10 @@ void SetNetProgress(NetProgress* progress)
     g_progress = progress;
 }
 
-BusyScope::BusyScope(const std::string& title) : m_progress(g_progress)
+BusyScope::BusyScope(const std::string& title, bool canCancel) : m_progress(g_progress)
 {
     if (m_progress)
-        m_progress->Begin(title);
+        m_progress->Begin(title, canCancel);
 }
 
 BusyScope::~BusyScope()

@@ -53,7 +53,8 @@ class NetProgress
 {
 public:
     virtual ~NetProgress() = default;
-    virtual void Begin(const std::string& title) = 0;
+    // canCancel: the service stops when a Step answers false.
+    virtual void Begin(const std::string& title, bool canCancel) = 0;
     // False when the user asked to cancel.
     virtual bool Step(const std::string& text) = 0;
     virtual void End() = 0;
@@ -64,7 +65,7 @@ void SetNetProgress(NetProgress* progress);
 class BusyScope
 {
 public:
-    explicit BusyScope(const std::string& title);
+    explicit BusyScope(const std::string& title, bool canCancel = false);
     ~BusyScope();
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;

@@ -130,11 +130,14 @@ bool CDlgOpen::OnInitDialog()
             for (const repository::QueryRow& r : list)
             {
                 repository::PersonName n = repository::SplitPersonName(r.pname);
-                if (mode == kWorklist)
-                    m_list.AddItem({r.dcmpid, r.ascno, n.patient, r.oremark, r.ofirstname, n.owner, ""});
-                else
-                    m_list.AddItem(
-                        {r.dcmpid, r.ascno, n.patient, r.ofirstname, n.owner, r.studyInstanceUid, ""});
+                const int item =
+                    mode == kWorklist
+                        ? m_list.AddItem({r.dcmpid, r.ascno, n.patient, r.oremark, r.ofirstname, n.owner, ""})
+                        : m_list.AddItem(
+                              {r.dcmpid, r.ascno, n.patient, r.ofirstname, n.owner, r.studyInstanceUid, ""});
+                // The pick reads its row by this number, whatever the list's sort order.
+                if (item >= 0)
+                    m_list.SetItemData(item, uint32_t(r.id));
                 ++rows;
             }
             if (mode == kPacsList && mv::AppLogLevel() > 2)
@@ -187,7 +190,7 @@ void CDlgOpen::OnOK()
             ui::AfxMessageBox(kNoNetwork, ui::MB_OK);
             return;
         }
-        if (!g_network->PickWorklist(row, m_nPatientId))
+        if (!g_network->PickWorklist(int(m_list.GetItemData(m_list.GetFirstSelected())), m_nPatientId))
             return;
         break;
     case kPacsList:
@@ -196,7 +199,8 @@ void CDlgOpen::OnOK()
             ui::AfxMessageBox(kNoNetwork, ui::MB_OK);
             return;
         }
-        if (!g_network->RetrieveStudy(row, m_nPatientId, m_nEcgId))
+        if (!g_network->RetrieveStudy(int(m_list.GetItemData(m_list.GetFirstSelected())), m_nPatientId,
+                                      m_nEcgId))
             return;
         break;
     default:

@@ -21,10 +21,11 @@ public:
     virtual void LoadWorklist() = 0;
     // The PACS study query for a patient id prefix (empty: all); on success RQFindList is replaced.
     virtual void QueryPacs(const std::string& patientId) = 0;
-    // A confirmed worklist row (the list's seven texts): sets the patient; false keeps the dialog open.
-    virtual bool PickWorklist(const std::vector<std::string>& row, int& patientId) = 0;
-    // A confirmed PACS row: retrieves and converts the study, sets patient and ECG; false keeps it open.
-    virtual bool RetrieveStudy(const std::vector<std::string>& row, int& patientId, int& ecgId) = 0;
+    // A confirmed worklist row, by its wlid: sets the patient; false keeps the dialog open.
+    virtual bool PickWorklist(int wlid, int& patientId) = 0;
+    // A confirmed PACS row, by its rqid: retrieves and converts the study, sets patient and ECG; false
+    // keeps the dialog open.
+    virtual bool RetrieveStudy(int rqid, int& patientId, int& ecgId) = 0;
 };
 
 // nullptr: no network services (the default).

@@ -46,6 +46,7 @@ std::vector<QueryRow> QueryRows(Recordset rs, bool pacs)
     for (; !rs.IsEOF(); rs.MoveNext())
     {
         QueryRow r;
+        r.id = int(rs.GetInt(pacs ? "rqid" : "wlid"));
         r.dcmpid = rs.GetString("dcmpid");
         r.ascno = rs.GetString("ascno");
         r.pname = rs.GetString("pname");

@@ -45,6 +45,7 @@ struct RecordingRow
 // A row of table Worklist or RQFindList.
 struct QueryRow
 {
+    int id = 0; // wlid or rqid: the network picks read their row by it
     std::string dcmpid;
     std::string ascno;
     std::string pname;

@@ -27,6 +27,7 @@ bool WxApp::OnInit()
     ui::SetPrintDialogBackend(&m_printDialogs);
     ui::SetPrintBackend(&m_printer);
     ui::SetCursorBackend(&m_cursors);
+    ui::SetProgressBackend(&m_progress);
     wxInitAllImageHandlers();
     ui::CWinApp* app = ui::AfxGetApp();
     if (!app)
@@ -70,6 +71,7 @@ int WxApp::OnExit()
 {
     ui::CWinApp* app = ui::AfxGetApp();
     int rc = app ? app->ExitInstance() : 0;
+    ui::SetProgressBackend(nullptr);
     ui::SetCursorBackend(nullptr);
     ui::SetPrintBackend(nullptr);
     ui::SetPrintDialogBackend(nullptr);

@@ -9,6 +9,7 @@
 #include "platform/wx/WxMessageBox.h"
 #include "platform/wx/WxPrinting.h"
 #include "platform/wx/WxProbe.h"
+#include "platform/wx/WxProgress.h"
 #include "platform/wx/WxTimers.h"
 
 #include <wx/app.h>
@@ -36,6 +37,7 @@ private:
     WxPrintDialogs m_printDialogs;
     WxPrinter m_printer;
     WxCursors m_cursors;
+    WxProgress m_progress;
     WxFrameHost m_host;
     WxProbe m_probe;
     wxTimer m_stopTimer;

@@ -21,6 +21,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
+#include <wx/utils.h>
 
 namespace uiwx
 {
@@ -769,7 +770,11 @@ int WxDialogBackend::RunModal(ui::CDialog& dialog)
     dialog.InitDialog();
     window.Push();
     if (!dialog.IsEnded())
+    {
+        // A dialog asked for during long work wants the arrow, not the busy cursor.
+        wxBusyCursorSuspender arrow;
         window.ShowModal();
+    }
     g_current = outer;
     g_currentWindow = outerWindow;
     return dialog.Result();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/utils.h>
 
 namespace uiwx
 {
@@ -43,6 +44,7 @@ ui::FileDialogAnswer WxFileDialogBackend::Show(const ui::FileDialogRequest& requ
                      wxString::FromUTF8(initial.filename().string()), wildcard, style);
     g_current = &dlg;
     g_accepted.reset();
+    wxBusyCursorSuspender arrow;
     const int result = dlg.ShowModal();
     g_current = nullptr;
     ui::FileDialogAnswer answer;

@@ -3,6 +3,7 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 namespace uiwx
 {
@@ -27,6 +28,8 @@ int WxMessageBoxBackend::Show(const std::string& text, const std::string& captio
     }
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     wxMessageDialog dlg(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+    // A box shown during long work (its failure, its result) wants the arrow, not the busy cursor.
+    wxBusyCursorSuspender arrow;
     switch (dlg.ShowModal())
     {
     case wxID_YES: return ui::IDYES;

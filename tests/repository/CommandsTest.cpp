@@ -170,12 +170,12 @@ class PickingNetwork : public COpenDialogNetwork
 public:
     void LoadWorklist() override {}
     void QueryPacs(const std::string&) override {}
-    bool PickWorklist(const std::vector<std::string>&, int& patientId) override
+    bool PickWorklist(int, int& patientId) override
     {
         patientId = 3;
         return true;
     }
-    bool RetrieveStudy(const std::vector<std::string>&, int&, int&) override { return false; }
+    bool RetrieveStudy(int, int&, int&) override { return false; }
 };
 
 } // namespace

@@ -1,0 +1,131 @@
+// The real program on a display of its own against Orthanc: Open & Manage ECG loads the worklist and picks
+// its patient, opens the patient's recording, Send via DICOM stores it, Query PACS lists it and the
+// retrieve files it as a new recording; the last screenshot is kept.
+#include "OwnDisplay.h"
+
+#include "platform/Dao.h"
+#include "recording/Fclass.h"
+#include "repository/RepositoryDatabase.h"
+#include "support/DicomPeers.h"
+#include "support/TempHome.h"
+
+#include <chrono>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char* kWorklistEntry =
+    "(0008,0005) CS [ISO_IR 100]\n(0008,0050) SH [ACC-77]\n(0010,0010) PN [Miller^Rex]\n(0010,0020) LO "
+    "[P-77]\n(0010,2297) PN [Miller^Anna]\n(0020,000d) UI [1.2.826.0.1.77]\n(0032,1060) LO [Resting ECG]\n"
+    "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined length)\n"
+    "(0008,0060) CS [ECG]\n(0040,0002) DA [20240305]\n(0040,0020) CS [SCHEDULED]\n"
+    "(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n";
+
+bool WaitForExit(pid_t pid, int& status, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class PacsRoadsShowTest : public mvtest::HomeTest
+{
+};
+
+} // namespace
+
+TEST_F(PacsRoadsShowTest, WorklistPickSendQueryAndRetrieveAgainstOrthanc)
+{
+    const int ownPort = mvtest::FreePort();
+    mvtest::OrthancPeer orthanc(home->Root() / "orthanc", "MIROVANTA", ownPort);
+    ASSERT_TRUE(orthanc.Started()) << orthanc.Log();
+    ASSERT_TRUE(mvtest::DumpToDicom(kWorklistEntry, orthanc.WorklistFolder() / "rex.wl"));
+    const std::string port = std::to_string(orthanc.DicomPort());
+    mvtest::WriteFile(
+        home->ConfigFile(),
+        "[Options]\nPACS Server=127.0.0.1\nPACS Server Port=" + port +
+            "\nAESCP=ORTHANC\nAESCU=MIROVANTA\nWorklist Server=127.0.0.1\nWorklist Server Port=" + port +
+            "\nWLAESCP=ORTHANC\nLocal MoveSCU Port=" + std::to_string(ownPort) +
+            "\nInstitution Name=Clinic\nDICOM Connection Timeout=5\nDICOM ACSE Timeout=5\n"
+            "DICOM DIMSE Timeout=5\n");
+
+    // The repository: Rex, whom the worklist names, with one recording of 40 s.
+    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Mirovanta" / "Data";
+    fs::create_directories(data);
+    const fs::path db = repository::DatabaseFile(data.string());
+    ASSERT_TRUE(repository::CreateRepositoryDatabase(db));
+    ASSERT_TRUE(repository::UpgradeRepositoryDatabase(db));
+    const fs::path ecg = data / "Rex_0002_00005_20240302_100530.ecg";
+    {
+        Fclass f;
+        ASSERT_EQ(f.Create(ecg), 1);
+        std::vector<EcgRecord> records(20000);
+        for (size_t i = 0; i < records.size(); ++i)
+            records[i].SetChannel(0, (i % 500) < 20 ? 190.87f : 0.0f);
+        ASSERT_TRUE(f.AppendRecords(records.data(), records.size()));
+        ASSERT_TRUE(f.FinishCreate());
+        mv::dao::Database d = mv::dao::Database::Open(db);
+        d.Execute("INSERT INTO Patient (patient_ID, pname, olastname, ofirstname, dcmpid) VALUES (2, 'Rex', "
+                  "'Miller', 'Anna', 'P-77')");
+        d.Execute("INSERT INTO Ecg (ecg_ID, patient_ID, ecg_date, ecg_size, ascno) VALUES (5, 2, "
+                  "'2024-03-02 10:05:30', ?, 'ACC-77')",
+                  {int64_t(fs::file_size(ecg))});
+    }
+
+    const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-pacs-retrieved.png";
+    fs::remove(shot);
+    const fs::path script = home->Root() / "probe";
+    // Open & Manage ECG is 57601, Send via DICOM 32899, Exit 57665; 1127 Show Worklist, 1021 Load
+    // Worklist, 1128 Show PACS List, 1024 Query PACS, 1027 the list.
+    mvtest::WriteFile(script,
+                      "wait\ncommand 57601\nwait\nclick 1127\nclick 1021\nselect 1027 0\nclick 1\nwait\n"
+                      "command 57601\nwait\nselect 1027 0\nclick 1\nwait\ncommand 32899\nwait\nkey "
+                      "return\nwait\ncommand 57601\nwait\nclick 1128\nclick 1024\nselect 1027 0\nclick "
+                      "1\nwait\nscreenshot " +
+                          shot.string() + "\ncommand 57665\n");
+    apptest::OwnDisplay display;
+    ASSERT_TRUE(display.Ok()) << "no X server of its own";
+    ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
+    std::string exe = MIROVANTA_EXE;
+    char* argv[] = {exe.data(), nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
+    ::unsetenv("MIROVANTA_UI_PROBE");
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    const bool ended = WaitForExit(pid, status, std::chrono::seconds(40));
+    if (!ended)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "program did not end on Exit";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    // The pick gave Rex the worklist's accession number; Orthanc holds the sent ECG; the retrieve filed
+    // a second recording of Rex with its file.
+    mv::dao::Database d = mv::dao::Database::Open(db);
+    auto patient = d.Query("SELECT ascno FROM Patient WHERE patient_ID = 2");
+    ASSERT_FALSE(patient.IsEOF());
+    EXPECT_EQ(patient.GetString("ascno"), "ACC-77");
+    const std::string instances = orthanc.Get("/instances");
+    EXPECT_EQ(std::count(instances.begin(), instances.end(), '"'), 2) << instances;
+    auto retrieved = d.Query("SELECT ecg_ID, patient_ID, ecg_size FROM Ecg WHERE ecg_ID <> 5");
+    ASSERT_FALSE(retrieved.IsEOF()) << orthanc.Log();
+    EXPECT_EQ(retrieved.GetInt("patient_ID"), 2);
+    char name[64];
+    std::snprintf(name, sizeof name, "Rex_0002_%05d_20240302_100530.ecg", int(retrieved.GetInt("ecg_ID")));
+    ASSERT_TRUE(fs::exists(data / name)) << name;
+    EXPECT_EQ(int64_t(fs::file_size(data / name)), retrieved.GetInt("ecg_size"));
+    EXPECT_TRUE(fs::exists(shot));
+}
