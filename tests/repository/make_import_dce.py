@@ -15,8 +15,8 @@ SCP = {"I": "5.6.3-9-1", "II": "5.6.3-9-2", "III": "5.6.3-9-61", "aVR": "5.6.3-9
        "aVF": "5.6.3-9-64"}
 
 out = sys.argv[1]
-for spec in sys.argv[2:]:
-    name, pname, pid, sdate, stime, birth, sex = spec.split("|")
+for entry in sys.argv[2:]:
+    name, pname, pid, sdate, stime, birth, sex = entry.split("|")
     meta = FileMetaDataset()
     meta.MediaStorageSOPClassUID = SOP
     meta.MediaStorageSOPInstanceUID = generate_uid()
