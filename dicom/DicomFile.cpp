@@ -92,7 +92,18 @@ bool SaveDicomFileAtomically(DcmDataset& dataset, const fs::path& target, std::s
     SiblingTempFile temp;
     if (!temp.Create(target, error))
         return false;
-    DcmFileFormat file(&dataset);
+    // The file format borrows the caller's dataset instead of copying it (a long recording's samples
+    // are tens of megabytes) and hands it back on every road out.
+    DcmFileFormat file(&dataset, OFFalse);
+    struct GiveBack
+    {
+        DcmFileFormat& file;
+        ~GiveBack()
+        {
+            if (DcmDataset* borrowed = file.getAndRemoveDataset())
+                borrowed->setParent(NULL);
+        }
+    } giveBack{file};
     OFCondition cond = file.saveFile(OFFilename(temp.Path().c_str()), EXS_LittleEndianExplicit,
                                      EET_UndefinedLength, EGL_recalcGL, EPD_noChange, 0, 0, EWM_fileformat);
     if (cond.bad())

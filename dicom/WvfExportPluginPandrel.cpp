@@ -187,10 +187,10 @@ std::vector<Mark> collectMarks(WvfWaveform* source, double rate, unsigned long o
     WvfAnnotationModule* module = source->getAnnotationModule();
     if (module == NULL)
         return marks;
-    const unsigned long count = module->getNumberOfItems();
-    for (unsigned long k = 0; k < count; ++k)
+    const OFList<WvfAnnotationItem*>& items = module->getItems();
+    for (OFListConstIterator(WvfAnnotationItem*) it = items.begin(); it != items.end(); ++it)
     {
-        WvfAnnotationItem* item = module->getItem(k);
+        WvfAnnotationItem* item = *it;
         if (item == NULL)
             continue;
         OFList<Uint32> positions;
@@ -231,6 +231,10 @@ WvfExportPluginPandrel::~WvfExportPluginPandrel() {}
 
 float WvfExportPluginPandrel::fieldFromMicrovolts(double microvolts)
 {
+    // Within the 16-bit range (no NaN) truncation is a plain conversion; this is the read's inner loop.
+    const double q = microvolts / 5.6;
+    if (q > -32769.0 && q < 32768.0)
+        return OFstatic_cast(float, OFstatic_cast(Sint16, OFstatic_cast(int, q)));
     if (!std::isfinite(microvolts))
         return 0.0f;
     const double v = std::clamp(std::trunc(microvolts / 5.6), -32768.0, 32767.0);

@@ -3,6 +3,7 @@
 
 #include "recording/Fclass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -37,7 +38,7 @@ Sint16 clamp16(double x)
 
 // The channel's value from a sample record: field 1 = lead II (a), field 2 = lead I (b), field 3 = lead III
 // (c).
-double channelValue(const EcgRecord& r, unsigned long channel)
+inline double channelValue(const EcgRecord& r, unsigned long channel)
 {
     const float a = r.Channel(0);
     const float b = r.Channel(1);
@@ -103,6 +104,34 @@ bool annotationFor(int code, Sint16 value, OFString& text, double& numeric)
     }
 }
 
+// The stored sample of a channel value. Inside the 32-bit range (no NaN) both truncations are plain
+// conversions, and a product beyond the 16-bit range is clamped the same before or after truncation;
+// inline, as this is the export's inner loop.
+inline Sint16 scaled(double x)
+{
+    if (x > -2147483648.0 && x < 2147483647.0)
+    {
+        const double y = OFstatic_cast(double, OFstatic_cast(Sint64, x)) * 5.6;
+        if (y >= 32767.0)
+            return 32767;
+        if (y <= -32768.0)
+            return -32768;
+        return OFstatic_cast(Sint16, OFstatic_cast(int, y));
+    }
+    return clamp16(truncate32(truncate32(x) * 5.6));
+}
+
+// The array of a 16-bit sample buffer of at least count samples; NULL for any other.
+Uint16* directSamples(WvfSamples* samples, unsigned long count)
+{
+    unsigned long bytes = 0;
+    Uint8* data = NULL;
+    if (samples == NULL || samples->getBitsAllocated() != 16 || samples->getNumberOfSamples() < count ||
+        samples->getSamples(bytes, data).bad() || data == NULL)
+        return NULL;
+    return OFreinterpret_cast(Uint16*, data);
+}
+
 } // namespace
 
 WvfImportPluginPandrel::WvfImportPluginPandrel()
@@ -119,7 +148,7 @@ void WvfImportPluginPandrel::setRecordingInfo(PatientInfo info)
 
 Sint16 WvfImportPluginPandrel::scaleSample(double x)
 {
-    return clamp16(truncate32(truncate32(x) * 5.6));
+    return scaled(x);
 }
 
 OFCondition WvfImportPluginPandrel::importFile(Fclass* source, WvfWaveform* target)
@@ -156,6 +185,37 @@ OFCondition WvfImportPluginPandrel::convertSamples(Fclass* source, WvfWaveform* 
         delete group;
         return EC_IllegalCall;
     }
+    if (m_channelCount == 6)
+    {
+        // The six leads in one pass over the recording, when each channel is a 16-bit array: the same
+        // samples and annotations as six passes of convertChannel, for a sixth of the reading.
+        WvfChannel* channels[6] = {NULL, NULL, NULL, NULL, NULL, NULL};
+        Uint16* arrays[6] = {NULL, NULL, NULL, NULL, NULL, NULL};
+        bool direct = true;
+        OFCondition cond = EC_Normal;
+        for (unsigned long i = 0; cond.good() && direct && i < 6; ++i)
+        {
+            channels[i] = new (std::nothrow) WvfChannel();
+            if (channels[i] == NULL)
+                cond = EC_MemoryExhausted;
+            else
+                cond = channels[i]->allocateSamples(m_sampleCount, WVF_SI_SS);
+            arrays[i] = cond.good() ? directSamples(channels[i]->getSamples(), m_sampleCount) : NULL;
+            direct = arrays[i] != NULL;
+        }
+        if (cond.good() && direct)
+            cond = convertAllChannels(source, arrays, target);
+        unsigned long added = 0;
+        if (cond.good() && direct)
+            while (added < 6 && (cond = group->addChannel(channels[added], -1)).good())
+                ++added;
+        for (unsigned long i = added; i < 6; ++i)
+            delete channels[i];
+        if (cond.bad())
+            return cond;
+        if (direct)
+            return setupWaveform(target);
+    }
     for (unsigned long i = 1; i <= m_channelCount; ++i)
     {
         WvfChannel* channel = new (std::nothrow) WvfChannel();
@@ -167,8 +227,11 @@ OFCondition WvfImportPluginPandrel::convertSamples(Fclass* source, WvfWaveform* 
             cond = EC_IllegalCall;
         if (cond.good())
         {
-            for (unsigned long j = 0; j < m_sampleCount; ++j)
-                samples->setSample(j, OFstatic_cast(Sint16, 0));
+            if (Uint16* direct = directSamples(samples, m_sampleCount))
+                std::fill(direct, direct + m_sampleCount, Uint16(0));
+            else
+                for (unsigned long j = 0; j < m_sampleCount; ++j)
+                    samples->setSample(j, OFstatic_cast(Sint16, 0));
             cond = convertChannel(source, samples, i, target);
         }
         if (cond.good())
@@ -196,38 +259,86 @@ OFCondition WvfImportPluginPandrel::convertChannel(Fclass* source, WvfSamples* s
         referenced.push_back(2);
     }
     WvfAnnotationModule* annotations = target->getAnnotationModule();
+    // The channel's own array when it is one of 16-bit samples, written without a call per sample.
+    Uint16* direct = directSamples(samples, m_recordCount);
     EcgRecord record;
     for (Uint32 r = 1; r <= m_recordCount; ++r)
     {
         source->GetRecord(record, r);
         const int code = record.code;
         if (code >= 0)
-            result = samples->setSample(position, scaleSample(channelValue(record, channel)));
-        OFString text;
-        double numeric = 0.0;
-        // A beat on the very first sample is not annotated: stored files count positions from 0 and
-        // their readers have always skipped position 0.
-        if (channel == 2 && position > 0 && annotations != NULL &&
-            annotationFor(code, OFstatic_cast(Sint16, record.value), text, numeric))
         {
-            WvfAnnotationItem* item = new (std::nothrow) WvfAnnotationItem();
-            if (item == NULL)
-                return EC_MemoryExhausted;
-            item->setUnformattedTextValue(text);
-            item->setReferencedWaveformChannels(referenced);
-            OFList<double> values;
-            values.push_back(numeric);
-            item->setNumericValue(values);
-            item->setTemporalRangeType(WVF_TRT_POINT);
-            OFList<Uint32> positions;
-            positions.push_back(position);
-            item->setReferencedSamplePositions(positions);
-            annotations->addItem(item);
+            const Sint16 value = scaled(channelValue(record, channel));
+            if (direct)
+                direct[position] = OFstatic_cast(Uint16, value);
+            else
+                result = samples->setSample(position, value);
         }
+        if (channel == 2 && !annotate(annotations, record, position, referenced))
+            return EC_MemoryExhausted;
         if (code >= 0)
             ++position;
     }
     return result;
+}
+
+bool WvfImportPluginPandrel::annotate(WvfAnnotationModule* annotations, const EcgRecord& record,
+                                      Uint32 position, const OFList<Uint16>& referenced)
+{
+    OFString text;
+    double numeric = 0.0;
+    // A beat on the very first sample is not annotated: stored files count positions from 0 and
+    // their readers have always skipped position 0.
+    if (position == 0 || annotations == NULL ||
+        !annotationFor(record.code, OFstatic_cast(Sint16, record.value), text, numeric))
+        return true;
+    WvfAnnotationItem* item = new (std::nothrow) WvfAnnotationItem();
+    if (item == NULL)
+        return false;
+    item->setUnformattedTextValue(text);
+    item->setReferencedWaveformChannels(referenced);
+    OFList<double> values;
+    values.push_back(numeric);
+    item->setNumericValue(values);
+    item->setTemporalRangeType(WVF_TRT_POINT);
+    OFList<Uint32> positions;
+    positions.push_back(position);
+    item->setReferencedSamplePositions(positions);
+    annotations->addItem(item);
+    return true;
+}
+
+OFCondition WvfImportPluginPandrel::convertAllChannels(Fclass* source, Uint16* const* channels,
+                                                       WvfWaveform* target)
+{
+    OFList<Uint16> referenced;
+    referenced.push_back(1);
+    referenced.push_back(2);
+    WvfAnnotationModule* annotations = target->getAnnotationModule();
+    Uint32 position = 0;
+    EcgRecord record;
+    for (Uint32 r = 1; r <= m_recordCount; ++r)
+    {
+        source->GetRecord(record, r);
+        if (record.code >= 0)
+        {
+            // Six independent conversions the compiler can overlap.
+            channels[0][position] = OFstatic_cast(Uint16, scaled(channelValue(record, 1)));
+            channels[1][position] = OFstatic_cast(Uint16, scaled(channelValue(record, 2)));
+            channels[2][position] = OFstatic_cast(Uint16, scaled(channelValue(record, 3)));
+            channels[3][position] = OFstatic_cast(Uint16, scaled(channelValue(record, 4)));
+            channels[4][position] = OFstatic_cast(Uint16, scaled(channelValue(record, 5)));
+            channels[5][position] = OFstatic_cast(Uint16, scaled(channelValue(record, 6)));
+        }
+        if (!annotate(annotations, record, position, referenced))
+            return EC_MemoryExhausted;
+        if (record.code >= 0)
+            ++position;
+    }
+    // Records without samples (negative codes) leave the end of each channel at zero.
+    for (unsigned long k = 0; k < 6; ++k)
+        std::fill(channels[k] + position, channels[k] + m_sampleCount, Uint16(0));
+    return EC_Normal;
 }
 
 OFCondition WvfImportPluginPandrel::setupWaveform(WvfWaveform* target)

@@ -28,6 +28,12 @@ public:
     static Sint16 scaleSample(double x);
 
 private:
+    // All six leads and the annotations in one pass, into the channels' 16-bit arrays.
+    OFCondition convertAllChannels(Fclass* source, Uint16* const* channels, WvfWaveform* target);
+    // Adds the annotation of the record's code at the position, if it has one; false without memory.
+    static bool annotate(WvfAnnotationModule* annotations, const EcgRecord& record, Uint32 position,
+                         const OFList<Uint16>& referenced);
+
     Uint32 m_samplingRate;
     Uint32 m_channelCount;
     Uint32 m_sampleCount;

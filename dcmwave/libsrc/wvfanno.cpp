@@ -485,10 +485,15 @@ OFCondition WvfAnnotationModule::read(DcmItem* dataset)
         dataset->findAndGetSequence(DCM_WaveformAnnotationSequence, sequence, OFFalse).bad() ||
         sequence == NULL)
         return makeWvfError("No Waveform Annotation Sequence present");
-    for (unsigned long i = 0; i < sequence->card(); ++i)
+    // Items are walked in order: getItem(i) seeks from the first item each time, which makes the
+    // thousands of beat annotations of a long recording quadratic.
+    const unsigned long count = sequence->card();
+    DcmObject* sequenceItem = NULL;
+    for (unsigned long i = 0; i < count; ++i)
     {
+        sequenceItem = sequence->nextInContainer(sequenceItem);
         WvfAnnotationItem* item = new WvfAnnotationItem();
-        item->read(sequence->getItem(i));
+        item->read(OFstatic_cast(DcmItem*, sequenceItem));
         m_items.push_back(item);
     }
     return EC_Normal;
@@ -520,10 +525,12 @@ OFCondition WvfAnnotationModule::write(DcmItem* dataset) const
         return cond.bad() ? cond : EC_IllegalCall;
     }
     OFCondition result = EC_Normal;
-    unsigned long i = 0;
-    for (OFListConstIterator(WvfAnnotationItem*) it = m_items.begin(); it != m_items.end(); ++it, ++i)
+    // Walked in order, as in read.
+    DcmObject* sequenceItem = NULL;
+    for (OFListConstIterator(WvfAnnotationItem*) it = m_items.begin(); it != m_items.end(); ++it)
     {
-        cond = (*it)->write(sequence->getItem(i));
+        sequenceItem = sequence->nextInContainer(sequenceItem);
+        cond = (*it)->write(OFstatic_cast(DcmItem*, sequenceItem));
         if (cond.bad())
         {
             DCMWAVE_DEBUG(

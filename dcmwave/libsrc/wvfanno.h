@@ -88,6 +88,8 @@ public:
     // 0-based; the module keeps ownership.
     WvfAnnotationItem* getItem(const unsigned long& index);
     unsigned long getNumberOfItems();
+    // All items in order, for a walk without getItem's seek from the first.
+    const OFList<WvfAnnotationItem*>& getItems() const { return m_items; }
 
 private:
     OFList<WvfAnnotationItem*> m_items;

@@ -359,16 +359,25 @@ OFCondition WvfMplxGroup::writeWaveformData(DcmItem* item)
     }
     else
     {
-        std::unique_ptr<Uint16[]> buffer(new (std::nothrow) Uint16[total]);
-        if (!buffer)
+        if (bitsAllocated != 16)
+            return EC_Normal;
+        // The channels are interleaved straight into the element's own value: no second copy of what
+        // can be tens of megabytes.
+        std::unique_ptr<DcmOtherByteOtherWord> element(
+            new (std::nothrow) DcmOtherByteOtherWord(DcmTag(DCM_WaveformData, EVR_OW)));
+        Uint16* words = NULL;
+        if (!element)
             return EC_MemoryExhausted;
+        result = element->createUint16Array(OFstatic_cast(Uint32, total), words);
+        if (result.good() && words == NULL)
+            result = EC_MemoryExhausted;
         for (OFListIterator(WvfChannel*) it = m_channels.begin(); result.good() && it != m_channels.end();
              ++it, ++k)
-            result = OFstatic_cast(Wvf16Samples*, (*it)->getSamples())
-                         ->writeInterleaved(buffer.get(), channels, k);
-        if (result.good() && bitsAllocated == 16)
-            result =
-                item->putAndInsertUint16Array(DcmTag(DCM_WaveformData, EVR_OW), buffer.get(), total, OFTrue);
+            result = OFstatic_cast(Wvf16Samples*, (*it)->getSamples())->writeInterleaved(words, channels, k);
+        if (result.good())
+            result = item->insert(element.get(), OFTrue);
+        if (result.good())
+            element.release();
     }
     return result;
 }
