@@ -1,5 +1,6 @@
 // The real program is killed during a recording and started again: what reached the file before the kill
 // becomes a finished recording with its size in the repository, checked from outside.
+#include "ProgramRun.h"
 #include "platform/Profile.h"
 #include "recording/DeviceWord.h"
 #include "recording/Fclass.h"
@@ -11,11 +12,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace
@@ -32,30 +30,6 @@ std::string Sqlite(const fs::path& db, const std::string& sql)
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;
-}
-
-// The program with a probe script; -1 when it cannot be started.
-pid_t StartProgram(const fs::path& script)
-{
-    ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
-    std::string exe = MIROVANTA_EXE;
-    char* argv[] = {exe.data(), nullptr};
-    pid_t pid = -1;
-    int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
-    ::unsetenv("MIROVANTA_UI_PROBE");
-    return spawned == 0 ? pid : -1;
-}
-
-bool WaitFor(pid_t pid, int& status, std::chrono::seconds limit)
-{
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 // The one recording of the folder, or an empty path.
@@ -108,7 +82,7 @@ TEST_F(CrashRecordingTest, KilledDuringARecordingKeepsWhatWasRecorded)
     const fs::path db = data / "Ecg.db";
     const fs::path script = home->Root() / "record";
     mvtest::WriteFile(script, "wait\nwait\ncommand 32776\n");
-    pid_t pid = StartProgram(script);
+    pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
 
     // The pace starts when the program connects, so the device does not send a backlog at once.
@@ -135,7 +109,7 @@ TEST_F(CrashRecordingTest, KilledDuringARecordingKeepsWhatWasRecorded)
 
     ::kill(pid, SIGKILL);
     int status = 0;
-    ASSERT_TRUE(WaitFor(pid, status, std::chrono::seconds(10)));
+    ASSERT_TRUE(apptest::WaitForExit(pid, status, std::chrono::seconds(10)));
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_FALSE(file.empty()) << "no recording was made";
     ASSERT_FALSE(sizes.empty()) << "no record reached the file";
@@ -155,14 +129,9 @@ TEST_F(CrashRecordingTest, KilledDuringARecordingKeepsWhatWasRecorded)
     // The next start finishes the recording and ends on Exit.
     mvtest::WriteFile(script, "wait\nwait\ncommand 57665\n");
     server.Stop();
-    pid = StartProgram(script);
+    pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
-    bool ended = WaitFor(pid, status, std::chrono::seconds(40));
-    if (!ended)
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
+    bool ended = apptest::EndWithin(pid, status, std::chrono::seconds(40));
     ASSERT_TRUE(ended) << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 

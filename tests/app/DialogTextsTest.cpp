@@ -1,34 +1,16 @@
 // The real program under a display opens each of its dialogs: every text is shown whole, inside its
 // control, and no control is pushed over another or out of its dialog.
-#include "OwnDisplay.h"
+#include "ProgramRun.h"
 #include "res/Resource.h"
 #include "support/TempHome.h"
 
-#include <chrono>
-#include <csignal>
 #include <map>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <thread>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace
 {
-
-bool WaitFor(pid_t pid, int& status, std::chrono::seconds limit)
-{
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 struct Shown
 {
@@ -146,20 +128,10 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWholeAndItsSpinsStep)
     apptest::OwnDisplay display;
     const fs::path probe = home->Root() / "probe";
     mvtest::WriteFile(probe, script);
-    ::setenv("MIROVANTA_UI_PROBE", probe.c_str(), 1);
-    std::string exe = MIROVANTA_EXE;
-    char* argv[] = {exe.data(), nullptr};
-    pid_t pid = -1;
-    int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
-    ::unsetenv("MIROVANTA_UI_PROBE");
-    ASSERT_EQ(spawned, 0);
+    const pid_t pid = apptest::StartProgram(probe);
+    ASSERT_GT(pid, 0);
     int status = 0;
-    bool ended = WaitFor(pid, status, std::chrono::seconds(60));
-    if (!ended)
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
+    const bool ended = apptest::EndWithin(pid, status, std::chrono::seconds(60));
     ASSERT_TRUE(ended) << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 

@@ -1,18 +1,13 @@
 // The real program on a display of its own against Orthanc: Open & Manage ECG loads the worklist and picks
 // its patient, opens the patient's recording, Send via DICOM stores it, Query PACS lists it and the
 // retrieve files it as a new recording; the last screenshot is kept.
-#include "OwnDisplay.h"
+#include "ProgramRun.h"
 
 #include "platform/Dao.h"
 #include "recording/Fclass.h"
 #include "repository/RepositoryDatabase.h"
 #include "support/DicomPeers.h"
 #include "support/TempHome.h"
-
-#include <chrono>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -25,18 +20,6 @@ const char* kWorklistEntry =
     "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined length)\n"
     "(0008,0060) CS [ECG]\n(0040,0002) DA [20240305]\n(0040,0020) CS [SCHEDULED]\n"
     "(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n";
-
-bool WaitForExit(pid_t pid, int& status, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 class PacsRoadsShowTest : public mvtest::HomeTest
 {
@@ -95,20 +78,10 @@ TEST_F(PacsRoadsShowTest, WorklistPickSendQueryAndRetrieveAgainstOrthanc)
                           shot.string() + "\ncommand 57665\n");
     apptest::OwnDisplay display;
     ASSERT_TRUE(display.Ok()) << "no X server of its own";
-    ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
-    std::string exe = MIROVANTA_EXE;
-    char* argv[] = {exe.data(), nullptr};
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
-    ::unsetenv("MIROVANTA_UI_PROBE");
-    ASSERT_EQ(spawned, 0);
+    const pid_t pid = apptest::StartProgram(script);
+    ASSERT_GT(pid, 0);
     int status = 0;
-    const bool ended = WaitForExit(pid, status, std::chrono::seconds(40));
-    if (!ended)
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
+    const bool ended = apptest::EndWithin(pid, status, std::chrono::seconds(40));
     ASSERT_TRUE(ended) << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 

@@ -1,48 +1,18 @@
 // The real program under a display: it starts, makes its files, and stops cleanly on request.
+#include "ProgramRun.h"
 #include "res/Resource.h"
 #include "support/TempHome.h"
 
-#include <png.h>
-#include <set>
 #include <sstream>
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 class ProgramStartTest : public mvtest::HomeTest
 {
-protected:
-    // Waits up to the deadline for the child; true with its status when it ended.
-    static bool WaitFor(pid_t pid, int& status, std::chrono::seconds limit)
-    {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end)
-        {
-            if (::waitpid(pid, &status, WNOHANG) == pid)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    pid_t Spawn(const std::vector<std::string>& args)
-    {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            return -1;
-        return pid;
-    }
 };
 
 TEST_F(ProgramStartTest, StartsMakesItsRepositoryAndStopsCleanly)
@@ -50,7 +20,7 @@ TEST_F(ProgramStartTest, StartsMakesItsRepositoryAndStopsCleanly)
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
     fs::path home = this->home->Root() / "home";
-    pid_t pid = Spawn({MIROVANTA_EXE});
+    pid_t pid = apptest::StartProgram({});
     ASSERT_GT(pid, 0);
     fs::path db = home / ".local/share/Mirovanta/Data/Ecg.db";
     fs::path logs = home / ".local/state/Mirovanta/logs";
@@ -61,12 +31,8 @@ TEST_F(ProgramStartTest, StartsMakesItsRepositoryAndStopsCleanly)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::kill(pid, SIGTERM);
     int status = 0;
-    if (!WaitFor(pid, status, std::chrono::seconds(20)))
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
+    if (!apptest::EndWithin(pid, status, std::chrono::seconds(20)))
         FAIL() << "program did not stop";
-    }
     ASSERT_TRUE(fs::exists(db));
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -80,25 +46,6 @@ TEST_F(ProgramStartTest, StartsMakesItsRepositoryAndStopsCleanly)
 
 namespace
 {
-
-// Distinct colours of a PNG, read with libpng; 0 when it cannot be read.
-size_t PngColours(const fs::path& file, int& width, int& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str()))
-        return 0;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return 0;
-    width = int(image.width);
-    height = int(image.height);
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
-        colours.insert(uint32_t(pixels[i]) << 16 | uint32_t(pixels[i + 1]) << 8 | pixels[i + 2]);
-    return colours.size();
-}
 
 std::string MenuDump(const std::vector<ui::MenuItem>& items, int depth)
 {
@@ -123,7 +70,7 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
     // A window manager, so that maximising works; the test runs without one when it is missing.
-    pid_t wm = Spawn({"/usr/bin/openbox"});
+    pid_t wm = apptest::Spawn({"/usr/bin/openbox"});
     std::this_thread::sleep_for(std::chrono::milliseconds(wm > 0 ? 700 : 0));
     const fs::path artefacts = MIROVANTA_ARTEFACTS;
     const fs::path dump = this->home->Root() / "dump.txt";
@@ -134,27 +81,11 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     mvtest::WriteFile(script, "wait\nwait\ndump " + dump.string() + "\nscreenshot " + shot.string() +
                                   "\ncommand 57664\nwait\ndialog " + about.string() +
                                   "\nclick 1\nwait\ncommand 57665\n");
-    ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
-    pid_t pid = Spawn({MIROVANTA_EXE});
-    ::unsetenv("MIROVANTA_UI_PROBE");
+    pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     int status = 0;
-    bool ended = WaitFor(pid, status, std::chrono::seconds(40));
-    if (!ended)
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    if (wm > 0)
-    {
-        ::kill(wm, SIGTERM);
-        int ws = 0;
-        if (!WaitFor(wm, ws, std::chrono::seconds(5)))
-        {
-            ::kill(wm, SIGKILL);
-            ::waitpid(wm, &ws, 0);
-        }
-    }
+    bool ended = apptest::EndWithin(pid, status, std::chrono::seconds(40));
+    apptest::Stop(wm);
     ASSERT_TRUE(ended) << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -185,7 +116,8 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     EXPECT_NE(text.find("  item 32773 \"&Start ECG\tCtrl+M\" enabled=1"), std::string::npos);
     std::string tools;
     for (const ui::ToolButton& b : res::MainToolBar().buttons)
-        tools += b.id ? "  tool " + std::to_string(b.id) + " \"" + b.tooltip + "\"" : std::string("  separator");
+        tools +=
+            b.id ? "  tool " + std::to_string(b.id) + " \"" + b.tooltip + "\"" : std::string("  separator");
     std::string toolsShown;
     for (size_t p = text.find("toolbar\n"); p != std::string::npos && p < text.size();)
     {
@@ -209,7 +141,8 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     size_t c = text.find("client=");
     ASSERT_NE(c, std::string::npos);
     ASSERT_EQ(std::sscanf(text.c_str() + c, "client=%dx%d", &w, &h), 2);
-    EXPECT_NE(text.find("child -2 -2 " + std::to_string(w) + " " + std::to_string(h - 35) + "\n"), std::string::npos)
+    EXPECT_NE(text.find("child -2 -2 " + std::to_string(w) + " " + std::to_string(h - 35) + "\n"),
+              std::string::npos)
         << text;
 
     ASSERT_TRUE(fs::exists(about));
@@ -218,8 +151,9 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     EXPECT_NE(box.find("\"Mirovanta\u00ae ECG App Version 6.3.0 Build: 022\""), std::string::npos) << box;
     EXPECT_NE(box.find("control 1000 \"www.talvo-telemedicine.example\" link=1"), std::string::npos) << box;
 
-    int sw = 0, sh = 0;
-    EXPECT_GT(PngColours(shot, sw, sh), 20u) << "blank screenshot " << shot;
-    EXPECT_GE(sw, 640);
-    EXPECT_GE(sh, 480);
+    apptest::Picture screen;
+    screen.Load(shot);
+    EXPECT_GT(screen.Distinct(), 20) << "blank screenshot " << shot;
+    EXPECT_GE(screen.width, 640u);
+    EXPECT_GE(screen.height, 480u);
 }

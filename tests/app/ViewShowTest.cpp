@@ -1,95 +1,9 @@
 // The real program under a display shows a stored recording in its ECG view; the screenshot is kept.
-#include "OwnDisplay.h"
+#include "ProgramRun.h"
 #include "recording/Fclass.h"
 #include "support/TempHome.h"
 
-#include <chrono>
-#include <csignal>
-#include <cstring>
-#include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 namespace fs = std::filesystem;
-
-namespace
-{
-
-bool WaitFor(pid_t pid, int& status, std::chrono::seconds limit)
-{
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-// Pixels of a PNG with exactly the colour r, g, b; -1 when the file cannot be read.
-long CountColour(const fs::path& file, int r, int g, int b)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str()))
-        return -1;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return -1;
-    long n = 0;
-    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
-        n += pixels[i] == r && pixels[i + 1] == g && pixels[i + 2] == b;
-    return n;
-}
-
-// The colour of one pixel of a PNG as 0xRRGGBB, and its size; -1 when the file cannot be read.
-long PixelAt(const fs::path& file, int x, int y, int* width = nullptr, int* height = nullptr)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str()))
-        return -1;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return -1;
-    if (width)
-        *width = int(image.width);
-    if (height)
-        *height = int(image.height);
-    if (x < 0)
-        x += int(image.width);
-    if (y < 0)
-        y += int(image.height);
-    if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height))
-        return -1;
-    const size_t at = (size_t(y) * image.width + size_t(x)) * 3;
-    return long(pixels[at]) << 16 | long(pixels[at + 1]) << 8 | long(pixels[at + 2]);
-}
-
-// Runs the program with a probe script until it exits; false when it had to be killed.
-bool RunProgram(const fs::path& script, int& status)
-{
-    ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
-    std::string exe = MIROVANTA_EXE;
-    char* argv[] = {exe.data(), nullptr};
-    pid_t pid = -1;
-    int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
-    ::unsetenv("MIROVANTA_UI_PROBE");
-    if (spawned != 0)
-        return false;
-    if (WaitFor(pid, status, std::chrono::seconds(40)))
-        return true;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return false;
-}
-
-} // namespace
 
 class ViewShowTest : public mvtest::HomeTest
 {
@@ -126,29 +40,19 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
     // The screen is kept as the artefact; the view's own picture is checked, since other programs on
     // the same display may lie above the window.
     const fs::path picture = home->Root() / "view.png";
-    mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " + shot.string() +
-                                  "\nviewshot " + picture.string() + "\ncommand 57665\n");
-    ::setenv("MIROVANTA_UI_PROBE", script.c_str(), 1);
-    std::string exe = MIROVANTA_EXE;
-    char* argv[] = {exe.data(), nullptr};
-    pid_t pid = -1;
-    int spawned = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ);
-    ::unsetenv("MIROVANTA_UI_PROBE");
-    ASSERT_EQ(spawned, 0);
+    mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " +
+                                  shot.string() + "\nviewshot " + picture.string() + "\ncommand 57665\n");
+    const pid_t pid = apptest::StartProgram(script);
+    ASSERT_GT(pid, 0);
     int status = 0;
-    bool ended = WaitFor(pid, status, std::chrono::seconds(40));
-    if (!ended)
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
+    const bool ended = apptest::EndWithin(pid, status, std::chrono::seconds(40));
     ASSERT_TRUE(ended) << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     ASSERT_TRUE(fs::exists(shot));
     ASSERT_TRUE(fs::exists(picture));
     // Trace colour and the 5 mm grid colour of the light scheme are in the view.
-    EXPECT_GT(CountColour(picture, 70, 70, 255), 500);
-    EXPECT_GT(CountColour(picture, 210, 210, 210), 5000);
+    EXPECT_GT(apptest::CountColour(picture, 70, 70, 255), 500);
+    EXPECT_GT(apptest::CountColour(picture, 210, 210, 210), 5000);
 }
 
 TEST_F(ViewShowTest, ScrollBarThumbDragAndRightClicksInTheRunningProgram)
@@ -183,22 +87,23 @@ TEST_F(ViewShowTest, ScrollBarThumbDragAndRightClicksInTheRunningProgram)
                                   "\nrightclick 400 -37\nkey escape\nviewshot " + kept.string() +
                                   "\nrightclick 300 300\nviewshot " + gone.string() + "\ncommand 57665\n");
     int status = 0;
-    ASSERT_TRUE(RunProgram(script, status)) << "program did not end on Exit";
+    ASSERT_TRUE(apptest::RunProgram(script, status, std::chrono::seconds(40)))
+        << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const long thumb = 0xA0A0A0, track = 0xE1E1E1;
     int width = 0;
-    ASSERT_EQ(PixelAt(before, 30, -37, &width), thumb);
+    ASSERT_EQ(apptest::PixelAt(before, 30, -37, &width), thumb);
     ASSERT_GT(width, 200);
-    EXPECT_EQ(PixelAt(before, width - 30, -37), track);
+    EXPECT_EQ(apptest::PixelAt(before, width - 30, -37), track);
     // Afterwards the thumb stands at the last position the bar takes, one before its maximum (of ten);
     // the picture is kept.
-    EXPECT_EQ(PixelAt(after, 30, -37), track);
-    EXPECT_EQ(PixelAt(after, width - 200, -37), thumb);
-    EXPECT_EQ(PixelAt(after, width - 60, -37), track);
+    EXPECT_EQ(apptest::PixelAt(after, 30, -37), track);
+    EXPECT_EQ(apptest::PixelAt(after, width - 200, -37), thumb);
+    EXPECT_EQ(apptest::PixelAt(after, width - 60, -37), track);
 
     // The bookmark's green line: there after the click, still there after the bar's menu, then gone.
-    EXPECT_GT(CountColour(marked, 60, 180, 30), 200);
-    EXPECT_GT(CountColour(kept, 60, 180, 30), 200);
-    EXPECT_EQ(PixelAt(kept, width - 200, -37), thumb);
-    EXPECT_EQ(CountColour(gone, 60, 180, 30), 0);
+    EXPECT_GT(apptest::CountColour(marked, 60, 180, 30), 200);
+    EXPECT_GT(apptest::CountColour(kept, 60, 180, 30), 200);
+    EXPECT_EQ(apptest::PixelAt(kept, width - 200, -37), thumb);
+    EXPECT_EQ(apptest::CountColour(gone, 60, 180, 30), 0);
 }

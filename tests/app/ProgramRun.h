@@ -1,0 +1,80 @@
+// Running the real program from a test: children started and ended within bounds, an X server of the
+// test's own, and the colours of the PNG pictures the program's probe leaves.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace apptest
+{
+
+// Starts args[0] with the rest as its arguments; -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& args);
+
+// Waits up to the limit for the child; true with its status when it ended.
+bool WaitForExit(pid_t pid, int& status, std::chrono::milliseconds limit);
+
+// Waits up to the limit for the child; kills it when it is still there. True when it ended by itself.
+bool EndWithin(pid_t pid, int& status, std::chrono::milliseconds limit);
+
+// Asks the child to end (SIGTERM), kills it after five seconds.
+void Stop(pid_t pid);
+
+// The program with the arguments, its probe script in MIROVANTA_UI_PROBE (none for an empty path) and, when
+// given, on another display; -1 when it cannot be started.
+pid_t StartProgram(const std::filesystem::path& script, const std::vector<std::string>& args = {},
+                   const std::string& display = "");
+
+// Starts the program as StartProgram does and waits up to the limit; false when it could not be started or
+// had to be killed.
+bool RunProgram(const std::filesystem::path& script, int& status, std::chrono::milliseconds limit,
+                const std::vector<std::string>& args = {});
+
+// An X server of the test's own (Xvfb on a free number, with a window manager unless asked not to), so
+// that real pointer input and screenshots meet only the program under test. While it lives, DISPLAY names
+// it.
+class OwnDisplay
+{
+public:
+    explicit OwnDisplay(const std::string& screen = "1280x1024x24", bool windowManager = true);
+    ~OwnDisplay();
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+    // True once DISPLAY names the new server.
+    bool Ok() const { return !m_name.empty(); }
+    // ":N", empty when the server did not start.
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_server = -1, m_wm = -1;
+    std::string m_name, m_oldDisplay;
+    bool m_hadDisplay = false;
+};
+
+// A PNG read as RGB.
+struct Picture
+{
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    // False when the file cannot be read.
+    bool Load(const std::filesystem::path& file);
+    long Count(int r, int g, int b) const;
+    long Distinct() const;
+    // 0xRRGGBB at x, y (negative: from the right or the bottom); -1 outside.
+    long At(int x, int y) const;
+};
+
+// Pixels of exactly one colour; -1 when the file cannot be read.
+long CountColour(const std::filesystem::path& file, int r, int g, int b);
+// Distinct colours; -1 when the file cannot be read.
+long DistinctColours(const std::filesystem::path& file);
+// The colour of one pixel as Picture::At, and the picture's size; -1 when the file cannot be read.
+long PixelAt(const std::filesystem::path& file, int x, int y, int* width = nullptr, int* height = nullptr);
+
+} // namespace apptest
