@@ -14,6 +14,17 @@
 namespace apptest
 {
 
+// A new application started on the host; its active view, nullptr when the start failed.
+inline CEcgAppView* StartApp(std::unique_ptr<CEcgApp>& app, ui::ScriptedFrameHost& host)
+{
+    app = std::make_unique<CEcgApp>();
+    app->SetFrameHost(&host);
+    if (!app->InitInstance())
+        return nullptr;
+    ui::CMDIChildWnd* c = app->m_pMainFrame->MDIGetActive();
+    return c ? dynamic_cast<CEcgAppView*>(c->GetActiveView()) : nullptr;
+}
+
 class AppViewTest : public mvtest::HomeTest
 {
 protected:
@@ -31,15 +42,7 @@ protected:
         mvtest::HomeTest::TearDown();
     }
     // The active view after a start; nullptr when the start failed.
-    CEcgAppView* Start()
-    {
-        app = std::make_unique<CEcgApp>();
-        app->SetFrameHost(&host);
-        if (!app->InitInstance())
-            return nullptr;
-        ui::CMDIChildWnd* c = app->m_pMainFrame->MDIGetActive();
-        return c ? dynamic_cast<CEcgAppView*>(c->GetActiveView()) : nullptr;
-    }
+    CEcgAppView* Start() { return StartApp(app, host); }
     bool Command(unsigned id) { return app->m_pMainFrame->OnCommand(id); }
 
     ui::ScriptedFrameHost host;

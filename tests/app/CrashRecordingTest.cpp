@@ -2,13 +2,13 @@
 // becomes a finished recording with its size in the repository, checked from outside.
 #include "ProgramRun.h"
 #include "platform/Profile.h"
-#include "recording/DeviceWord.h"
 #include "recording/Fclass.h"
+#include "support/DeviceWords.h"
 #include "support/FakeIcuServer.h"
 #include "support/FrameBuilder.h"
+#include "support/SqliteTool.h"
 #include "support/TempHome.h"
 
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,19 +19,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string Sqlite(const fs::path& db, const std::string& sql)
-{
-    std::string cmd = "sqlite3 -batch '" + db.string() + "' \"" + sql + "\" 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (p && std::fgets(buf.data(), int(buf.size()), p.get()))
-        out += buf.data();
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
-
 // The one recording of the folder, or an empty path.
 fs::path RecordingIn(const fs::path& folder)
 {
@@ -40,19 +27,6 @@ fs::path RecordingIn(const fs::path& folder)
         if (e.path().extension() == ".ecg")
             return e.path();
     return {};
-}
-
-long long Channel1Words(const std::string& bytes)
-{
-    DeviceUnframer unframer;
-    long long n = 0;
-    for (char c : bytes)
-    {
-        uint16_t word = 0;
-        if (unframer.Take(uint8_t(c), word) && DeviceWord(word).Type() == kChannel1Word)
-            ++n;
-    }
-    return n;
 }
 
 } // namespace
@@ -121,10 +95,11 @@ TEST_F(CrashRecordingTest, KilledDuringARecordingKeepsWhatWasRecorded)
     ASSERT_GT(killed.size(), 110000u);
     const long long records = (long long)(killed.size() - 110000) / 16;
     // At most about a second of what the device had sent is missing.
-    const long long sent = Channel1Words(stream.substr(0, stream.size() - std::min(queued, stream.size())));
+    const long long sent =
+        mvtest::Channel1Words(stream.substr(0, stream.size() - std::min(queued, stream.size())));
     EXPECT_GE(records, sent - 650) << "sent " << sent;
-    const std::string id = Sqlite(db, "SELECT ecg_ID FROM Ecg WHERE ecg_size IS NULL");
-    ASSERT_FALSE(id.empty()) << Sqlite(db, "SELECT * FROM Ecg");
+    const std::string id = mvtest::Sqlite(db, "SELECT ecg_ID FROM Ecg WHERE ecg_size IS NULL");
+    ASSERT_FALSE(id.empty()) << mvtest::Sqlite(db, "SELECT * FROM Ecg");
 
     // The next start finishes the recording and ends on Exit.
     mvtest::WriteFile(script, "wait\nwait\ncommand 57665\n");
@@ -141,7 +116,8 @@ TEST_F(CrashRecordingTest, KilledDuringARecordingKeepsWhatWasRecorded)
     EXPECT_EQ(finished.substr(0, 10), std::string("\xAA\xAA\xAA\xAA\x55\x55\x55\x55\x00\x02", 10));
     // The lead mode of the view (Goldberger II) in the recording block.
     EXPECT_EQ(finished.substr(691, 4), std::string("\x03\x00\x00\x00", 4));
-    EXPECT_EQ(Sqlite(db, "SELECT ecg_size FROM Ecg WHERE ecg_ID = " + id), std::to_string(finished.size()));
+    EXPECT_EQ(mvtest::Sqlite(db, "SELECT ecg_size FROM Ecg WHERE ecg_ID = " + id),
+              std::to_string(finished.size()));
     Fclass f;
     ASSERT_TRUE(f.OpenForUpdate(file, 1));
     EXPECT_EQ(f.GetRecordCount(), records);

@@ -3,9 +3,9 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "repository/RepositoryDatabase.h"
+#include "support/SqliteTool.h"
 #include "support/TempHome.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,16 +19,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// Runs the sqlite3 tool on a database file: the check from outside.
+// The check from outside.
 std::string Sqlite(const fs::path& db, const std::string& sql)
 {
-    std::string cmd = "sqlite3 -batch '" + db.string() + "' \"" + sql + "\" 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (p && std::fgets(buf.data(), int(buf.size()), p.get()))
-        out += buf.data();
-    return out;
+    return mvtest::SqliteOutput(db, sql);
 }
 
 std::string Columns(const fs::path& db, const std::string& table)

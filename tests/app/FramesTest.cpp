@@ -1,4 +1,5 @@
 // Start-up with frames under the display-less host: menu 184, toolbar 225, child layout, commands, dialogs.
+#include "AppViewFixture.h"
 #include "app/AboutDlg.h"
 #include "app/ChildFrm.h"
 #include "app/DlgSystemInfo.h"
@@ -57,22 +58,9 @@ std::string Flatten(const std::vector<ui::MenuItem>& items, int depth = 0)
     return out.str();
 }
 
-class FramesTest : public mvtest::HomeTest
+class FramesTest : public apptest::AppViewTest
 {
 protected:
-    void SetUp() override
-    {
-        mvtest::HomeTest::SetUp();
-        ui::SetDialogBackend(&dialogs);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        ui::SetDialogBackend(nullptr);
-        EXPECT_TRUE(dialogs.Unexpected().empty());
-        EXPECT_TRUE(dialogs.Unconsumed().empty());
-        mvtest::HomeTest::TearDown();
-    }
     bool Start(bool fakeView = true)
     {
         app = std::make_unique<CEcgApp>();
@@ -92,10 +80,6 @@ protected:
         app->m_pMainFrame->OnUpdateCmdUI(c);
         return c;
     }
-
-    ui::ScriptedFrameHost host;
-    ui::ScriptedDialogs dialogs;
-    std::unique_ptr<CEcgApp> app;
 };
 
 } // namespace

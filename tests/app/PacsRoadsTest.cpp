@@ -11,9 +11,9 @@
 #include "repository/DlgOpen.h"
 #include "res/Resource.h"
 #include "support/DicomPeers.h"
+#include "support/SqliteTool.h"
 #include "view/RepositoryFiles.h"
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -65,18 +65,7 @@ protected:
                 "\nInstitution Name=Clinic\nDICOM Connection Timeout=2\nDICOM ACSE Timeout=2"
                 "\nDICOM DIMSE Timeout=2\n");
     }
-    std::string Sqlite(const std::string& sql) const
-    {
-        const std::string cmd = "sqlite3 -batch '" + (repo / "Ecg.db").string() + "' \"" + sql + "\" 2>&1";
-        std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-        std::string out;
-        std::array<char, 4096> buf{};
-        while (p && std::fgets(buf.data(), int(buf.size()), p.get()))
-            out += buf.data();
-        while (!out.empty() && out.back() == '\n')
-            out.pop_back();
-        return out;
-    }
+    std::string Sqlite(const std::string& sql) const { return mvtest::Sqlite(repo / "Ecg.db", sql); }
     // A recording of the patient, 40 s long, filed in the repository as the program names it.
     int Record(int patientId, const std::string& pname)
     {

@@ -116,8 +116,7 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     EXPECT_NE(text.find("  item 32773 \"&Start ECG\tCtrl+M\" enabled=1"), std::string::npos);
     std::string tools;
     for (const ui::ToolButton& b : res::MainToolBar().buttons)
-        tools +=
-            b.id ? "  tool " + std::to_string(b.id) + " \"" + b.tooltip + "\"" : std::string("  separator");
+        tools += b.id ? "  tool " + std::to_string(b.id) + " \"" + b.tooltip + "\"" : std::string("  separator");
     std::string toolsShown;
     for (size_t p = text.find("toolbar\n"); p != std::string::npos && p < text.size();)
     {
@@ -141,8 +140,7 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     size_t c = text.find("client=");
     ASSERT_NE(c, std::string::npos);
     ASSERT_EQ(std::sscanf(text.c_str() + c, "client=%dx%d", &w, &h), 2);
-    EXPECT_NE(text.find("child -2 -2 " + std::to_string(w) + " " + std::to_string(h - 35) + "\n"),
-              std::string::npos)
+    EXPECT_NE(text.find("child -2 -2 " + std::to_string(w) + " " + std::to_string(h - 35) + "\n"), std::string::npos)
         << text;
 
     ASSERT_TRUE(fs::exists(about));

@@ -1,7 +1,5 @@
 // Save As PDF through the main frame: the bookmark rule, the proposed name, cancel, the report, a failure.
-#include "app/EcgApp.h"
-#include "app/EcgAppView.h"
-#include "app/MainFrm.h"
+#include "AppViewFixture.h"
 #include "platform/Paths.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/ScriptedFrameHost.h"
@@ -31,15 +29,7 @@ protected:
         ui::SetFileDialogBackend(nullptr);
         mvtest::HomeTest::TearDown();
     }
-    CEcgAppView* Start()
-    {
-        app = std::make_unique<CEcgApp>();
-        app->SetFrameHost(&host);
-        if (!app->InitInstance())
-            return nullptr;
-        ui::CMDIChildWnd* c = app->m_pMainFrame->MDIGetActive();
-        return c ? dynamic_cast<CEcgAppView*>(c->GetActiveView()) : nullptr;
-    }
+    CEcgAppView* Start() { return apptest::StartApp(app, host); }
     fs::path Recording()
     {
         fs::path path = home->Root() / "Rex_0012_00345_20240302_140509.ecg";

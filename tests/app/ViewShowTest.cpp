@@ -40,8 +40,8 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
     // The screen is kept as the artefact; the view's own picture is checked, since other programs on
     // the same display may lie above the window.
     const fs::path picture = home->Root() / "view.png";
-    mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " +
-                                  shot.string() + "\nviewshot " + picture.string() + "\ncommand 57665\n");
+    mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " + shot.string() +
+                                  "\nviewshot " + picture.string() + "\ncommand 57665\n");
     const pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     int status = 0;

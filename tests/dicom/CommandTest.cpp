@@ -1,5 +1,6 @@
 // Export ECG and the DICOM file named on the command line, through a view under the scripted backends,
 // checked from outside with dciodvfy, dcmdump and pydicom, and fed with files other systems write.
+#include "RexRepository.h"
 #include "dicom/DicomTestData.h"
 #include "dicom/EcgDicomCommands.h"
 #include "dicom/WvfImportPluginPandrel.h"
@@ -31,28 +32,15 @@ public:
     void OpenCommandLineDicom() override { dicom::OpenCommandLineDicom(*this); }
 };
 
-class CommandTest : public HomeTest
+class CommandTest : public RexRepositoryTest
 {
 protected:
     void SetUp() override
     {
-        HomeTest::SetUp();
-        state = std::make_unique<CEcgAppState>();
-        app = std::make_unique<ui::CWinApp>("Mirovanta-Ecg");
-        app->SetRegistryKey("Talvo-Telemedicine");
-        repo = home->Root() / "repo";
-        fs::create_directories(repo);
-        app->WriteProfileString("Options", "Repository Path", repo.string());
+        RexRepositoryTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app->WriteProfileString("Options", "Institution Name", "Clinic");
-        ASSERT_TRUE(repository::CreateRepositoryDatabase(RepositoryFiles::DatabaseFile()));
-        ASSERT_TRUE(repository::UpgradeRepositoryDatabase(RepositoryFiles::DatabaseFile()));
-        auto db = mv::dao::Database::Open(RepositoryFiles::DatabaseFile());
-        patientId = int(
-            db.Insert("INSERT INTO Patient (pname, olastname, ofirstname, dcmpid) VALUES (?, ?, ?, ?)",
-                      {std::string("Rex"), std::string("Smith"), std::string("Anna"), std::string("P-7")}));
-        ecgId =
-            int(db.Insert("INSERT INTO Ecg (Patient_ID, ecg_date, ascno) VALUES (?, ?, ?)",
-                          {int64_t(patientId), std::string("2024-03-02 10:05:30"), std::string("ACC-1")}));
         ui::SetTimerBackend(&timers);
         ui::SetFileDialogBackend(&files);
     }
@@ -63,9 +51,7 @@ protected:
         ui::SetFileDialogBackend(nullptr);
         ui::SetTimerBackend(nullptr);
         view.reset();
-        app.reset();
-        state.reset();
-        HomeTest::TearDown();
+        RexRepositoryTest::TearDown();
     }
 
     // A view showing a recording of the records, for the given patient.
@@ -99,13 +85,10 @@ protected:
         return ReadFile(out);
     }
 
-    std::unique_ptr<CEcgAppState> state;
-    std::unique_ptr<ui::CWinApp> app;
     std::unique_ptr<DicomView> view;
     ui::ScriptedTimers timers;
     ui::ScriptedFileDialogs files;
-    fs::path repo, source;
-    int patientId = 0, ecgId = 0;
+    fs::path source;
 };
 
 TEST_F(CommandTest, DceFilePassesTheOutsideToolsWithThePatientValues)

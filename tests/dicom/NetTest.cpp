@@ -1,5 +1,6 @@
 // The DICOM network services against real peers on 127.0.0.1: DCMTK's storescp, dcmqrscp and wlmscpfs,
 // and Orthanc; each test writes its own settings and stops what it started.
+#include "RexRepository.h"
 #include "dicom/DicomTestData.h"
 #include "dicom/EcgDicomCommands.h"
 #include "dicom/FindScu.h"
@@ -38,30 +39,17 @@ std::string Tool(const std::string& command)
     return ReadFile(out);
 }
 
-class NetTest : public HomeTest
+class NetTest : public RexRepositoryTest
 {
 protected:
     void SetUp() override
     {
-        HomeTest::SetUp();
-        state = std::make_unique<CEcgAppState>();
-        app = std::make_unique<ui::CWinApp>("Mirovanta-Ecg");
-        app->SetRegistryKey("Talvo-Telemedicine");
-        repo = home->Root() / "repo";
-        fs::create_directories(repo);
-        app->WriteProfileString("Options", "Repository Path", repo.string());
+        RexRepositoryTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app->WriteProfileString("Options", "DICOM ACSE Timeout", "2");
         app->WriteProfileString("Options", "DICOM DIMSE Timeout", "2");
         app->WriteProfileString("Options", "DICOM Connection Timeout", "2");
-        ASSERT_TRUE(repository::CreateRepositoryDatabase(RepositoryFiles::DatabaseFile()));
-        ASSERT_TRUE(repository::UpgradeRepositoryDatabase(RepositoryFiles::DatabaseFile()));
-        auto db = Database::Open(RepositoryFiles::DatabaseFile());
-        patientId = int(
-            db.Insert("INSERT INTO Patient (pname, olastname, ofirstname, dcmpid) VALUES (?, ?, ?, ?)",
-                      {std::string("Rex"), std::string("Smith"), std::string("Anna"), std::string("P-7")}));
-        ecgId =
-            int(db.Insert("INSERT INTO Ecg (Patient_ID, ecg_date, ascno) VALUES (?, ?, ?)",
-                          {int64_t(patientId), std::string("2024-03-02 10:05:30"), std::string("ACC-1")}));
         ownPort = FreePort();
         state->m_strAESCU = kOwnAE;
         state->m_strLocalMoveScuPort = std::to_string(ownPort);
@@ -72,9 +60,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        app.reset();
-        state.reset();
-        HomeTest::TearDown();
+        RexRepositoryTest::TearDown();
     }
     void Pacs(int port, const std::string& ae)
     {
@@ -160,11 +146,9 @@ protected:
             home->Root() / "dcmqrscp.log", port);
     }
 
-    std::unique_ptr<CEcgAppState> state;
-    std::unique_ptr<ui::CWinApp> app;
     std::unique_ptr<CEcgView> view;
-    fs::path repo, source, qrStore;
-    int patientId = 0, ecgId = 0, ownPort = 0;
+    fs::path source, qrStore;
+    int ownPort = 0;
 };
 
 const char* kWorklistDump[] = {

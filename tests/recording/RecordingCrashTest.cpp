@@ -4,6 +4,7 @@
 #include "recording/EcgFileRepair.h"
 #include "recording/Fclass.h"
 #include "recording/FileLock.h"
+#include "support/OtherProcessLock.h"
 #include "support/TempHome.h"
 
 #include <fcntl.h>
@@ -18,64 +19,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-// A child process that holds the flock of a file until the holder is destroyed.
-class OtherProcessLock
-{
-public:
-    explicit OtherProcessLock(const fs::path& file)
-    {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0)
-        {
-            ::close(ready[0]);
-            ::close(release[1]);
-            // Ends by itself should the test fail before releasing it.
-            ::alarm(30);
-            int fd = ::open(file.c_str(), O_RDWR);
-            char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &ok, 1);
-            char c;
-            (void)!::read(release[0], &c, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char ok = 'n';
-        held = m_pid > 0 && ::read(ready[0], &ok, 1) == 1 && ok == 'y';
-        ::close(ready[0]);
-    }
-    ~OtherProcessLock()
-    {
-        if (m_release >= 0)
-            ::close(m_release);
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-    }
-    bool held = false;
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-};
-
-// What another process gets when it asks for the lock of the file.
-mv::CFileLock::Result LockInOtherProcess(const fs::path& file)
-{
-    pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        mv::CFileLock lock;
-        ::_exit(int(lock.TryLock(file)));
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return mv::CFileLock::Result(WEXITSTATUS(status));
-}
 
 class RecordingCrashTest : public mvtest::HomeTest
 {
@@ -139,15 +82,15 @@ TEST_F(RecordingCrashTest, CreatedLockedFileIsBusyForOthersUntilReleased)
     EXPECT_EQ(FolderNames(File("repo")), std::vector<std::string>{file.filename().string()})
         << "no temporary file is left";
     EXPECT_EQ(fs::file_size(file), 0u);
-    EXPECT_EQ(LockInOtherProcess(file), mv::CFileLock::Result::Busy);
+    EXPECT_EQ(mvtest::LockInOtherProcess(file), mv::CFileLock::Result::Busy);
 
     // The recording class writes the same file while the lock is held.
     Fclass f;
     ASSERT_EQ(f.Create(file), 1);
     ASSERT_TRUE(f.FinishCreate());
-    EXPECT_EQ(LockInOtherProcess(file), mv::CFileLock::Result::Busy);
+    EXPECT_EQ(mvtest::LockInOtherProcess(file), mv::CFileLock::Result::Busy);
     lock.Release();
-    EXPECT_EQ(LockInOtherProcess(file), mv::CFileLock::Result::Locked);
+    EXPECT_EQ(mvtest::LockInOtherProcess(file), mv::CFileLock::Result::Locked);
 
     // A folder that cannot be written leaves nothing behind.
     EXPECT_FALSE(lock.CreateLocked(File("no-folder") / "x.ecg"));
@@ -170,13 +113,13 @@ TEST_F(RecordingCrashTest, TryLockTellsMissingBusyAndWhatIsNoFile)
     const fs::path file = File("held.ecg");
     mvtest::WriteFile(file, Header(2));
     {
-        OtherProcessLock other(file);
+        mvtest::OtherProcessLock other(file);
         ASSERT_TRUE(other.held);
         EXPECT_EQ(lock.TryLock(file), mv::CFileLock::Result::Busy);
         EXPECT_FALSE(lock.IsHeld());
     }
     EXPECT_EQ(lock.TryLock(file), mv::CFileLock::Result::Locked);
-    EXPECT_EQ(LockInOtherProcess(file), mv::CFileLock::Result::Busy);
+    EXPECT_EQ(mvtest::LockInOtherProcess(file), mv::CFileLock::Result::Busy);
 }
 
 TEST_F(RecordingCrashTest, FinishingKeepsTheHeaderAndCutsAPartialRecord)

@@ -3,10 +3,8 @@
 
 #include "platform/Dao.h"
 #include "repository/RepositoryDatabase.h"
+#include "support/SqliteTool.h"
 #include "view/RepositoryFiles.h"
-
-#include <array>
-#include <cstdio>
 
 namespace fs = std::filesystem;
 
@@ -40,15 +38,7 @@ void RepoTest::TearDown()
 
 std::string RepoTest::Sqlite(const std::string& sql) const
 {
-    std::string cmd = "sqlite3 -batch '" + db.string() + "' \"" + sql + "\" 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (p && std::fgets(buf.data(), int(buf.size()), p.get()))
-        out += buf.data();
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
+    return mvtest::Sqlite(db, sql);
 }
 
 void RepoTest::AddPatient(int id, const std::string& name, const std::string& dcmpid, const std::string& last,

@@ -3,6 +3,7 @@
 #include "ViewFixture.h"
 
 #include "recording/FileLock.h"
+#include "support/OtherProcessLock.h"
 #include "view/RecordingRepair.h"
 
 #include <gtest/gtest.h>
@@ -16,20 +17,6 @@ namespace viewtest
 {
 namespace
 {
-
-// What another process gets when it asks for the lock of the file.
-mv::CFileLock::Result LockInOtherProcess(const fs::path& file)
-{
-    pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        mv::CFileLock lock;
-        ::_exit(int(lock.TryLock(file)));
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return mv::CFileLock::Result(WEXITSTATUS(status));
-}
 
 // The bytes of a recording as it stands on the disk: header, n sample records k = 1 .. n, extra bytes.
 std::string RecordingBytes(int n, const std::string& tail = "")
@@ -76,7 +63,8 @@ TEST_F(CrashSafeRecordingTest, RecordsReachTheFileEveryTickAndTheDiskAtMostOnceA
     ASSERT_TRUE(view->m_bRecording);
     ASSERT_TRUE(TickUntil(*view, [&] { return view->m_bConnected && peer->Commands().size() >= 4; }));
     const fs::path file = view->m_ecgPath;
-    EXPECT_EQ(LockInOtherProcess(file), mv::CFileLock::Result::Busy) << "the file is locked while recording";
+    EXPECT_EQ(mvtest::LockInOtherProcess(file), mv::CFileLock::Result::Busy)
+        << "the file is locked while recording";
     const auto started = view->m_lastRecordSync;
 
     // Each fed piece is in the file, seen from outside, while the recording goes on.
@@ -109,7 +97,8 @@ TEST_F(CrashSafeRecordingTest, RecordsReachTheFileEveryTickAndTheDiskAtMostOnceA
     view->OnRecordEcg();
     EXPECT_EQ(Sqlite("SELECT ecg_size FROM Ecg WHERE ecg_ID = " + std::to_string(id)),
               std::to_string(110000 + 16 * 900));
-    EXPECT_EQ(LockInOtherProcess(file), mv::CFileLock::Result::Locked) << "the lock ends with the recording";
+    EXPECT_EQ(mvtest::LockInOtherProcess(file), mv::CFileLock::Result::Locked)
+        << "the lock ends with the recording";
 }
 
 class RepairTest : public ViewTest
@@ -156,36 +145,14 @@ TEST_F(RepairTest, UnfinishedRecordingsAreFinishedRemovedOrLeftAlone)
     mv::CFileLock other;
     {
         // The other instance's lock is taken in another process.
-        int ready[2], release[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(release), 0);
-        pid_t pid = ::fork();
-        if (pid == 0)
-        {
-            ::close(release[1]);
-            // Ends by itself should the test fail before releasing it.
-            ::alarm(30);
-            mv::CFileLock held;
-            char ok = held.TryLock(Rex(22)) == mv::CFileLock::Result::Locked ? 'y' : 'n';
-            (void)!::write(ready[1], &ok, 1);
-            char c;
-            (void)!::read(release[0], &c, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        char ok = 'n';
-        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-        ASSERT_EQ(ok, 'y');
+        mvtest::OtherProcessLock held(Rex(22));
+        ASSERT_TRUE(held.held);
 
         RecordingRepair::Summary s = RecordingRepair::FinishUnfinishedRecordings();
         EXPECT_EQ(s.finished, 2);
         EXPECT_EQ(s.removed, 1);
         EXPECT_EQ(s.busy, 1);
         EXPECT_EQ(s.left, 2);
-        ::close(release[1]);
-        ::close(ready[0]);
-        ::waitpid(pid, nullptr, 0);
     }
 
     // Finished: whole records only, the header as it was, the size in the row.

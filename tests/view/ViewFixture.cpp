@@ -4,11 +4,10 @@
 #include "platform/Dao.h"
 #include "platform/serial/SerialPorts.h"
 #include "recording/DeviceStreamClient.h"
-#include "recording/DeviceWord.h"
 #include "repository/RepositoryDatabase.h"
+#include "support/SqliteTool.h"
 #include "view/AcousticBeat.h"
 
-#include <array>
 #include <cstdio>
 #include <thread>
 
@@ -151,15 +150,7 @@ bool ViewTest::Feed(TestView& view, DevicePeer& peer, const std::string& bytes, 
 
 std::string ViewTest::Sqlite(const std::string& sql) const
 {
-    std::string cmd = "sqlite3 -batch '" + db.string() + "' \"" + sql + "\" 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (p && std::fgets(buf.data(), int(buf.size()), p.get()))
-        out += buf.data();
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
+    return mvtest::Sqlite(db, sql);
 }
 
 void ViewTest::AddPatient(int id, const std::string& name, const std::string& birth, const std::string& ascno)
@@ -196,19 +187,6 @@ std::string SampleFrames(mvtest::FrameBuilder& builder, long samples, int range)
         samples -= std::min(samples, full);
     }
     return out;
-}
-
-long long Channel1Words(const std::string& bytes)
-{
-    DeviceUnframer unframer;
-    long long n = 0;
-    for (char c : bytes)
-    {
-        uint16_t word = 0;
-        if (unframer.Take(uint8_t(c), word) && DeviceWord(word).Type() == kChannel1Word)
-            ++n;
-    }
-    return n;
 }
 
 std::function<int(int, long)> PacedSignal(int period)

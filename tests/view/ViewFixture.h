@@ -5,6 +5,7 @@
 #include "platform/LogFile.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/WinApp.h"
+#include "support/DeviceWords.h"
 #include "support/FakeIcuServer.h"
 #include "support/FrameBuilder.h"
 #include "support/PtyDevice.h"
@@ -146,8 +147,7 @@ std::string SampleFrames(mvtest::FrameBuilder& builder, long samples, int range 
 // A channel-1 signal with a 16 ms pulse every period samples on a flat baseline.
 std::function<int(int, long)> PacedSignal(int period);
 
-// Channel-1 words in a framed byte stream, counted by unframing it.
-long long Channel1Words(const std::string& bytes);
+using mvtest::Channel1Words;
 
 // The records of an .ecg file, read from its bytes.
 std::vector<EcgRecord> ReadRecords(const std::filesystem::path& file);
