@@ -27,6 +27,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ public:
     int GetOverviewPosition(bool printing) const;
     void ResetTraces();
     void CloseEcg();
+    // Closes the shown recording before another is opened: first page, no overview, R marks or
+    // comments, scroll bars off, and no '^' left in the path of the next one.
+    void CloseEcgForOpening();
     void ShowFileError(int code);
     void AddSample(int trace, double value, int flag);
 
@@ -586,6 +590,9 @@ public:
     bool ScrollBarPress(MouseButton button, int x, int y);
     void ScrollBarMenu(bool horizontal, int along);
     void ScrollBy(bool horizontal, int code, int pos);
+    // The position the dragged thumb has reached with the pointer at x, y; none, with the drag ended,
+    // when its bar was disabled meanwhile.
+    std::optional<int> ScrollDragPosition(int x, int y);
     // A thumb being dragged: 0 none, 1 the horizontal bar, 2 the vertical one; the grab is the pointer's
     // distance from the thumb's start.
     int m_nScrollDrag = 0;

@@ -97,18 +97,9 @@ void CEcgView::OpenLastRecording()
     m_patientId = GetPatient(m_patientId);
     m_ecgId = GetEcgRecord(m_nLastRecordedId);
     MakeEcgFileName(m_patientId, m_ecgId);
-    m_bOverview = false;
     m_bSelecting = false;
     m_bCutEnable = false;
-    m_bShowRMarks = false;
-    m_bShowComments = false;
-    m_hScrollBar.enabled = false;
-    m_vScrollBar.enabled = false;
-    m_nPageOffset = 0;
-    CloseEcg();
-    for (char& c : m_ecgPath)
-        if (c == '^')
-            c = '_';
+    CloseEcgForOpening();
     if (m_ecgPath.empty() || !m_ecgFile.OpenForUpdate(m_ecgPath, 1))
         return;
     m_bEcgOpen = true;

@@ -113,6 +113,22 @@ void CEcgView::ScrollBarMenu(bool horizontal, int along)
     }
 }
 
+std::optional<int> CEcgView::ScrollDragPosition(int x, int y)
+{
+    const bool horizontal = m_nScrollDrag == 1;
+    const ViewRect& r = horizontal ? m_rcHScroll : m_rcVScroll;
+    const ViewScrollBar& model = horizontal ? m_hScrollBar : m_vScrollBar;
+    // A bar disabled meanwhile (the recording closed, the overview switched) ends the drag.
+    if (!model.enabled)
+    {
+        m_nScrollDrag = 0;
+        return std::nullopt;
+    }
+    const ScrollBarLayout l = LayOutScrollBar(r, model, horizontal);
+    const int along = horizontal ? x - r.left : y - r.top;
+    return l.PositionForThumbAt(model, along - m_nScrollGrab);
+}
+
 void CEcgView::OnMouseDown(MouseButton button, int x, int y, bool doubleClick)
 {
     if (ScrollBarPress(button, x, y))
@@ -130,20 +146,10 @@ void CEcgView::OnMouseMove(int x, int y)
     if (m_nScrollDrag == 0)
         return;
     const bool horizontal = m_nScrollDrag == 1;
-    const ViewRect& r = horizontal ? m_rcHScroll : m_rcVScroll;
-    const ViewScrollBar& model = horizontal ? m_hScrollBar : m_vScrollBar;
-    // A bar disabled meanwhile (the recording closed, the overview switched) ends the drag.
-    if (!model.enabled)
-    {
-        m_nScrollDrag = 0;
-        return;
-    }
-    const ScrollBarLayout l = LayOutScrollBar(r, model, horizontal);
-    const int along = horizontal ? x - r.left : y - r.top;
-    const int pos = l.PositionForThumbAt(model, along - m_nScrollGrab);
+    const std::optional<int> pos = ScrollDragPosition(x, y);
     // Each new position loads its page once, not once a pixel.
-    if (pos != model.position)
-        ScrollBy(horizontal, SB_THUMBTRACK, pos);
+    if (pos && *pos != (horizontal ? m_hScrollBar : m_vScrollBar).position)
+        ScrollBy(horizontal, SB_THUMBTRACK, *pos);
 }
 
 void CEcgView::OnMouseUp(MouseButton button, int x, int y)
@@ -153,18 +159,10 @@ void CEcgView::OnMouseUp(MouseButton button, int x, int y)
     if (button != MouseButton::Left || m_nScrollDrag == 0)
         return;
     const bool horizontal = m_nScrollDrag == 1;
-    const ViewRect& r = horizontal ? m_rcHScroll : m_rcVScroll;
-    const ViewScrollBar& model = horizontal ? m_hScrollBar : m_vScrollBar;
-    // A bar disabled meanwhile (the recording closed, the overview switched) ends the drag.
-    if (!model.enabled)
-    {
-        m_nScrollDrag = 0;
+    const std::optional<int> pos = ScrollDragPosition(x, y);
+    if (!pos)
         return;
-    }
-    const ScrollBarLayout l = LayOutScrollBar(r, model, horizontal);
-    const int along = horizontal ? x - r.left : y - r.top;
-    const int pos = l.PositionForThumbAt(model, along - m_nScrollGrab);
     m_nScrollDrag = 0;
-    ScrollBy(horizontal, SB_THUMBPOSITION, pos);
+    ScrollBy(horizontal, SB_THUMBPOSITION, *pos);
     ScrollBy(horizontal, SB_ENDSCROLL, 0);
 }

@@ -66,16 +66,7 @@ void CEcgView::AfterOpenDialog(bool ok, int viewMode, int patientId, int ecgId)
             DropDisplayState();
             return;
         }
-        m_bOverview = false;
-        m_bShowRMarks = false;
-        m_bShowComments = false;
-        m_hScrollBar.enabled = false;
-        m_vScrollBar.enabled = false;
-        m_nPageOffset = 0;
-        CloseEcg();
-        for (char& c : m_ecgPath)
-            if (c == '^')
-                c = '_';
+        CloseEcgForOpening();
         if (!m_ecgPath.empty() && m_ecgFile.OpenForUpdate(m_ecgPath, 1))
         {
             EmptyBookmarks();

@@ -317,6 +317,20 @@ void CEcgView::CloseEcg()
     }
 }
 
+void CEcgView::CloseEcgForOpening()
+{
+    m_bOverview = false;
+    m_bShowRMarks = false;
+    m_bShowComments = false;
+    m_hScrollBar.enabled = false;
+    m_vScrollBar.enabled = false;
+    m_nPageOffset = 0;
+    CloseEcg();
+    for (char& c : m_ecgPath)
+        if (c == '^')
+            c = '_';
+}
+
 void CEcgView::ShowFileError(int code)
 {
     CloseEcg();

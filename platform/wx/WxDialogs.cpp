@@ -1,5 +1,6 @@
 // wx dialog from a dialog description: controls placed in dialog units, events passed to the ui dialog.
 #include "platform/wx/WxDialogs.h"
+#include "platform/wx/WxFrameHost.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -653,12 +654,7 @@ public:
         auto it = m_windows.find(controlId);
         if (it == m_windows.end())
             return false;
-        const wxSize size = it->second->GetSize();
-        if (x < 0)
-            x += size.x;
-        if (y < 0)
-            y += size.y;
-        it->second->ClientToScreen(&x, &y);
+        WindowPointToScreen(*it->second, it->second->GetSize(), x, y);
         return true;
     }
 

@@ -401,14 +401,18 @@ bool WxFrameHost::ActiveViewToScreen(int& x, int& y) const
     auto it = child ? m_children.find(child) : m_children.end();
     if (it == m_children.end())
         return false;
-    // The view's window fills its panel's client area; negative values count from its right or bottom.
-    const wxSize size = it->second->GetClientSize();
+    // The view's window fills its panel's client area.
+    WindowPointToScreen(*it->second, it->second->GetClientSize(), x, y);
+    return true;
+}
+
+void WindowPointToScreen(wxWindow& window, const wxSize& size, int& x, int& y)
+{
     if (x < 0)
         x += size.x;
     if (y < 0)
         y += size.y;
-    it->second->ClientToScreen(&x, &y);
-    return true;
+    window.ClientToScreen(&x, &y);
 }
 
 std::string WxFrameHost::Describe()

@@ -15,6 +15,10 @@ namespace uiwx
 
 // Child frames are panels placed by the frames' own layout in the area below the toolbar, not
 // notebook pages: their position and size follow the program's rules.
+// A point in a window's pixels on the screen; negative values count from the right or the bottom of the
+// size given (the window's whole or client size).
+void WindowPointToScreen(wxWindow& window, const wxSize& size, int& x, int& y);
+
 class WxFrameHost : public ui::FrameHost
 {
 public:
