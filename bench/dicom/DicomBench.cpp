@@ -1,5 +1,6 @@
 // Benchmark: a 60-minute recording exported to a .dce file and read back into a recording, beside
 // DCMTK's dcmconv copying the same file. Bytes processed are those of the .dce file.
+#include "bench/BenchRecording.h"
 #include "dicom/DicomFile.h"
 #include "dicom/WvfExportPluginPandrel.h"
 #include "dicom/WvfImportPluginPandrel.h"
@@ -48,23 +49,7 @@ fs::path Recording()
     static const fs::path file = []
     {
         fs::path path = Folder() / "hour.ecg";
-        Fclass out;
-        out.Create(path);
-        std::vector<EcgRecord> block(1000);
-        for (uint32_t i = 0; i < RECORDS_60_MINUTES; i += 1000)
-        {
-            for (uint32_t k = 0; k < 1000; ++k)
-            {
-                const double t = (i + k) / 500.0;
-                block[k].SetChannel(0, float(200 * std::sin(7.5 * t)));
-                block[k].SetChannel(1, float(150 * std::cos(7.5 * t)));
-                block[k].SetChannel(2, float(50 * std::sin(3 * t)));
-                block[k].code = (i + k) % 400 == 7 ? 1 : 0;
-                block[k].value = 800;
-            }
-            out.AppendRecords(block.data(), block.size());
-        }
-        out.FinishCreate();
+        benchrec::WriteSineRecording(path, RECORDS_60_MINUTES);
         return path;
     }();
     return file;
@@ -72,14 +57,9 @@ fs::path Recording()
 
 bool Export(const fs::path& dce)
 {
-    Fclass source;
-    if (!source.OpenForUpdate(Recording(), 1))
-        return false;
-    EcgWaveForm waveform;
-    WvfImportPluginPandrel plugin;
     DcmDataset dataset;
     std::string error;
-    return waveform.importWaveform(&plugin, &source).good() && waveform.write(&dataset, true, true).good() &&
+    return benchrec::RecordingToDataset(Recording(), dataset) &&
            dicom::SaveDicomFileAtomically(dataset, dce, error);
 }
 

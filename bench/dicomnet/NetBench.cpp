@@ -3,6 +3,7 @@
 // queried from wlmscpfs (vs findscu), one study retrieved from dcmqrscp (vs movescu to a running
 // storescp, and movescu with its own storage service). The DCMTK tools run as whole processes, as a
 // user would run them. Aim: each of ours no slower than 1.5x the tool.
+#include "bench/BenchRecording.h"
 #include "dicom/DicomFile.h"
 #include "dicom/FindScu.h"
 #include "dicom/MoveScu.h"
@@ -155,33 +156,10 @@ struct World
     bool MakeDce()
     {
         const fs::path ecg = home.Root() / "minute.ecg";
-        {
-            Fclass out;
-            out.Create(ecg);
-            std::vector<EcgRecord> block(500);
-            for (uint32_t i = 0; i < 60 * 500; i += 500)
-            {
-                for (uint32_t k = 0; k < 500; ++k)
-                {
-                    const double t = (i + k) / 500.0;
-                    block[k].SetChannel(0, float(200 * std::sin(7.5 * t)));
-                    block[k].SetChannel(1, float(150 * std::cos(7.5 * t)));
-                    block[k].SetChannel(2, float(50 * std::sin(3 * t)));
-                    block[k].code = (i + k) % 400 == 7 ? 1 : 0;
-                    block[k].value = 800;
-                }
-                out.AppendRecords(block.data(), block.size());
-            }
-            out.FinishCreate();
-        }
-        Fclass source;
-        if (!source.OpenForUpdate(ecg, 1))
-            return false;
-        EcgWaveForm waveform;
-        WvfImportPluginPandrel plugin;
+        benchrec::WriteSineRecording(ecg, 60 * 500);
         DcmDataset dataset;
         std::string why;
-        if (!waveform.importWaveform(&plugin, &source).good() || !waveform.write(&dataset, true, true).good())
+        if (!benchrec::RecordingToDataset(ecg, dataset))
             return false;
         dataset.putAndInsertString(DCM_PatientName, "Smith^Rex");
         dataset.putAndInsertString(DCM_PatientID, "P-7");

@@ -2,44 +2,23 @@
 # Makes DICOM ECG files as other systems write them (pydicom, not the program's writer) into a folder.
 # Leads I and II are sines of known amplitude in microvolts; III = II - I. Each file's samples encode
 # those values through its own sensitivity, baseline and units.
-import math
 import os
 import sys
 
 import numpy as np
-import pydicom
-from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.dataset import Dataset
 from pydicom.sequence import Sequence
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+
+# The shared pieces live beside the other test support; no byte code is left in the sources.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from ecg_dicom import channel, lead_values, new_dataset  # noqa: E402
 
 out = sys.argv[1]
 
 
-def lead_values(rate, n):
-    t = np.arange(n) / rate
-    lead_i = 800.0 * np.sin(2 * math.pi * 5.0 * t)
-    lead_ii = 1200.0 * np.sin(2 * math.pi * 3.0 * t + 0.5)
-    return {"I": lead_i, "II": lead_ii, "III": lead_ii - lead_i, "aVR": -(lead_i + lead_ii) / 2,
-            "aVL": lead_i - lead_ii / 2, "aVF": lead_ii - lead_i / 2}
-
-
-SCP = {"I": "5.6.3-9-1", "II": "5.6.3-9-2", "III": "5.6.3-9-61", "aVR": "5.6.3-9-62", "aVL": "5.6.3-9-63",
-       "aVF": "5.6.3-9-64", "V1": "5.6.3-9-3", "V2": "5.6.3-9-4", "V3": "5.6.3-9-5", "V4": "5.6.3-9-6",
-       "V5": "5.6.3-9-7", "V6": "5.6.3-9-8"}
-
-
 def base(sop):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = sop
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = Dataset()
-    ds.file_meta = meta
-    ds.SOPClassUID = sop
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
-    ds.StudyInstanceUID = generate_uid()
-    ds.SeriesInstanceUID = generate_uid()
-    ds.Modality = "ECG"
+    ds = new_dataset(sop)
     ds.PatientName = "Other^Bello"
     ds.PatientID = "EXT-1"
     ds.PatientBirthDate = "20150304"
@@ -64,24 +43,7 @@ def ecg(name, rate, n, leads, interpretation="SS", sensitivity=1.0, baseline=0.0
     channels = []
     columns = []
     for lead in leads:
-        ch = Dataset()
-        if coded:
-            src = Dataset()
-            src.CodeValue = SCP.get(lead, "5.6.3-9-0")
-            src.CodingSchemeDesignator = "SCPECG"
-            src.CodingSchemeVersion = "1.3"
-            src.CodeMeaning = "Lead " + lead
-            ch.ChannelSourceSequence = Sequence([src])
-        ch.ChannelSensitivity = str(sensitivity)
-        unit = Dataset()
-        unit.CodeValue = units[0]
-        unit.CodingSchemeDesignator = "UCUM"
-        unit.CodeMeaning = units[1]
-        ch.ChannelSensitivityUnitsSequence = Sequence([unit])
-        ch.ChannelSensitivityCorrectionFactor = "1"
-        ch.ChannelBaseline = str(baseline)
-        ch.ChannelSampleSkew = "0"
-        ch.WaveformBitsStored = 16
+        ch = channel(lead, str(sensitivity), str(baseline), units, coded)
         channels.append(ch)
         scale = {"uV": 1.0, "mV": 1000.0}[units[0]]
         v = values.get(lead, values["II"] * 0.3)
