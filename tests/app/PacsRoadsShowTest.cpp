@@ -2,6 +2,7 @@
 // its patient, opens the patient's recording, Send via DICOM stores it, Query PACS lists it and the
 // retrieve files it as a new recording; the last screenshot is kept.
 #include "ProgramRun.h"
+#include "RexWorklist.h"
 
 #include "platform/Dao.h"
 #include "recording/Fclass.h"
@@ -14,13 +15,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const char* kWorklistEntry =
-    "(0008,0005) CS [ISO_IR 100]\n(0008,0050) SH [ACC-77]\n(0010,0010) PN [Miller^Rex]\n(0010,0020) LO "
-    "[P-77]\n(0010,2297) PN [Miller^Anna]\n(0020,000d) UI [1.2.826.0.1.77]\n(0032,1060) LO [Resting ECG]\n"
-    "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined length)\n"
-    "(0008,0060) CS [ECG]\n(0040,0002) DA [20240305]\n(0040,0020) CS [SCHEDULED]\n"
-    "(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n";
-
 class PacsRoadsShowTest : public mvtest::HomeTest
 {
 };
@@ -32,7 +26,7 @@ TEST_F(PacsRoadsShowTest, WorklistPickSendQueryAndRetrieveAgainstOrthanc)
     const int ownPort = mvtest::FreePort();
     mvtest::OrthancPeer orthanc(home->Root() / "orthanc", "MIROVANTA", ownPort);
     ASSERT_TRUE(orthanc.Started()) << orthanc.Log();
-    ASSERT_TRUE(mvtest::DumpToDicom(kWorklistEntry, orthanc.WorklistFolder() / "rex.wl"));
+    ASSERT_TRUE(mvtest::DumpToDicom(apptest::kWorklistEntry, orthanc.WorklistFolder() / "rex.wl"));
     const std::string port = std::to_string(orthanc.DicomPort());
     mvtest::WriteFile(
         home->ConfigFile(),

@@ -2,6 +2,7 @@
 // (Orthanc, wlmscpfs, dcmqrscp), and the busy display of every long command: the wait cursor comes and
 // goes, also when the command fails.
 #include "AppViewFixture.h"
+#include "RexWorklist.h"
 
 #include "platform/Dao.h"
 #include "platform/ui/Cursor.h"
@@ -27,13 +28,6 @@ namespace
 {
 
 const std::string kOwnAE = "MIROVANTA";
-
-const char* kWorklistEntry =
-    "(0008,0005) CS [ISO_IR 100]\n(0008,0050) SH [ACC-77]\n(0010,0010) PN [Miller^Rex]\n(0010,0020) LO "
-    "[P-77]\n(0010,2297) PN [Miller^Anna]\n(0020,000d) UI [1.2.826.0.1.77]\n(0032,1060) LO [Resting ECG]\n"
-    "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined length)\n"
-    "(0008,0060) CS [ECG]\n(0040,0002) DA [20240305]\n(0040,0020) CS [SCHEDULED]\n"
-    "(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na (SequenceDelimitationItem)\n";
 
 class PacsRoadsTest : public apptest::AppViewTest
 {
@@ -117,7 +111,7 @@ TEST_F(PacsRoadsTest, OrthancWorklistPickSendQueryAndRetrieveThroughTheDialog)
 {
     mvtest::OrthancPeer orthanc(home->Root() / "orthanc", kOwnAE, ownPort);
     ASSERT_TRUE(orthanc.Started()) << orthanc.Log();
-    ASSERT_TRUE(mvtest::DumpToDicom(kWorklistEntry, orthanc.WorklistFolder() / "rex.wl"));
+    ASSERT_TRUE(mvtest::DumpToDicom(apptest::kWorklistEntry, orthanc.WorklistFolder() / "rex.wl"));
     Settings(orthanc.DicomPort(), "ORTHANC", orthanc.DicomPort(), "ORTHANC");
     CEcgAppView* view = Start();
     ASSERT_NE(view, nullptr);
@@ -189,7 +183,7 @@ TEST_F(PacsRoadsTest, DcmtkPeersAndTheirFaultsLeaveTheDialogOpenAndTheArrowBack)
     const int wlPort = mvtest::FreePort(), qrPort = mvtest::FreePort();
     const fs::path wl = home->Root() / "wl";
     fs::create_directories(wl / "WLSCP");
-    ASSERT_TRUE(mvtest::DumpToDicom(kWorklistEntry, wl / "WLSCP" / "rex.wl"));
+    ASSERT_TRUE(mvtest::DumpToDicom(apptest::kWorklistEntry, wl / "WLSCP" / "rex.wl"));
     std::ofstream(wl / "WLSCP" / "lockfile");
     mvtest::PeerProcess wlm({"wlmscpfs", "-dfr", "-dfp", wl.string(), std::to_string(wlPort)},
                             home->Root() / "wlm.log", wlPort);

@@ -35,24 +35,8 @@ std::string RecordingBytes(int n, const std::string& tail = "")
     return s + tail;
 }
 
-class CrashSafeRecordingTest : public ViewTest
+class CrashSafeRecordingTest : public TcpViewTest
 {
-protected:
-    void SetUp() override
-    {
-        ViewTest::SetUp();
-        peer = std::make_unique<TcpPeer>();
-    }
-    void TearDown() override
-    {
-        view.reset();
-        peer.reset();
-        ViewTest::TearDown();
-    }
-
-    std::unique_ptr<TcpPeer> peer;
-    std::unique_ptr<TestView> view;
-    mvtest::FrameBuilder frames;
 };
 
 TEST_F(CrashSafeRecordingTest, RecordsReachTheFileEveryTickAndTheDiskAtMostOnceASecond)

@@ -20,20 +20,9 @@ namespace viewtest
 namespace
 {
 
-class RecordTest : public ViewTest
+class RecordTest : public TcpViewTest
 {
 protected:
-    void SetUp() override
-    {
-        ViewTest::SetUp();
-        peer = std::make_unique<TcpPeer>();
-    }
-    void TearDown() override
-    {
-        view.reset();
-        peer.reset();
-        ViewTest::TearDown();
-    }
     void Prepare()
     {
         peer->Configure(*app, *state);
@@ -52,10 +41,6 @@ protected:
         ASSERT_TRUE(Connected());
     }
     long long EcgRows() { return std::atoll(Sqlite("SELECT COUNT(*) FROM Ecg").c_str()); }
-
-    std::unique_ptr<TcpPeer> peer;
-    std::unique_ptr<TestView> view;
-    FrameBuilder frames;
 };
 
 int Channel1Signal(long n) { return 2048 + int(900 * std::sin(double(n) * 0.031)) + int(n * 37 % 201) - 100; }

@@ -15,20 +15,9 @@ namespace viewtest
 namespace
 {
 
-class SoundTest : public ViewTest
+class SoundTest : public TcpViewTest
 {
 protected:
-    void SetUp() override
-    {
-        ViewTest::SetUp();
-        peer = std::make_unique<TcpPeer>();
-    }
-    void TearDown() override
-    {
-        view.reset();
-        peer.reset();
-        ViewTest::TearDown();
-    }
     void Prepare()
     {
         peer->Configure(*app, *state);
@@ -46,10 +35,6 @@ protected:
     {
         return t.frequency == frequency && t.milliseconds == milliseconds;
     }
-
-    std::unique_ptr<TcpPeer> peer;
-    std::unique_ptr<TestView> view;
-    FrameBuilder frames;
 };
 
 TEST_F(SoundTest, EveryBeatSoundsOneShortTone)

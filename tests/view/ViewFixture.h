@@ -141,6 +141,28 @@ protected:
     mv::sound::RecordingSink sink{0.01};
 };
 
+// A view test against the ICU server stand-in: the peer is made before each test; the view and the peer
+// end after it.
+class TcpViewTest : public ViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        peer = std::make_unique<TcpPeer>();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        peer.reset();
+        ViewTest::TearDown();
+    }
+
+    std::unique_ptr<TcpPeer> peer;
+    std::unique_ptr<TestView> view;
+    mvtest::FrameBuilder frames;
+};
+
 // Frames whose channel-1 words number exactly samples; the last frame is filled up with text words.
 std::string SampleFrames(mvtest::FrameBuilder& builder, long samples, int range = 2);
 
