@@ -14,25 +14,7 @@ namespace
 // Ten seconds of a 75 bpm pulse, exported as Export ECG writes a .dce file.
 void WriteDce(const fs::path& ecg, const fs::path& dce)
 {
-    {
-        Fclass f;
-        ASSERT_EQ(f.Create(ecg), 1);
-        std::vector<EcgRecord> records(5000);
-        for (size_t i = 0; i < records.size(); ++i)
-        {
-            const float v = (i % 400) < 20 ? 300.0f : 0.0f;
-            records[i].SetChannel(0, v);
-            records[i].SetChannel(1, v / 2);
-            records[i].SetChannel(2, v / 2);
-            if (i % 400 == 0)
-            {
-                records[i].code = 1;
-                records[i].value = 800;
-            }
-        }
-        ASSERT_TRUE(f.AppendRecords(records.data(), records.size()));
-        ASSERT_TRUE(f.FinishCreate());
-    }
+    ASSERT_TRUE(apptest::WritePulseRecording(ecg, 5000, true, true));
     Fclass source;
     ASSERT_TRUE(source.OpenForUpdate(ecg, 1));
     EcgWaveForm waveform;

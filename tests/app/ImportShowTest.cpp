@@ -2,7 +2,6 @@
 // file into the repository and shows it; the screenshot is kept.
 #include "ProgramRun.h"
 #include "platform/Dao.h"
-#include "repository/RepositoryDatabase.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -15,11 +14,9 @@ TEST_F(ImportShowTest, DicomFileImportedThroughTheFileDialogAndShown)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Mirovanta" / "Data";
-    fs::create_directories(data);
-    const fs::path db = repository::DatabaseFile(data.string());
-    ASSERT_TRUE(repository::CreateRepositoryDatabase(db));
-    ASSERT_TRUE(repository::UpgradeRepositoryDatabase(db));
+    const fs::path data = apptest::DataFolder();
+    const fs::path db = apptest::MakeRepository(data);
+    ASSERT_FALSE(db.empty());
     const fs::path incoming = home->Root() / "incoming";
     fs::create_directories(incoming);
     const std::string make = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) +

@@ -6,7 +6,6 @@
 
 #include "platform/Dao.h"
 #include "recording/Fclass.h"
-#include "repository/RepositoryDatabase.h"
 #include "support/DicomPeers.h"
 #include "support/TempHome.h"
 
@@ -37,11 +36,9 @@ TEST_F(PacsRoadsShowTest, WorklistPickSendQueryAndRetrieveAgainstOrthanc)
             "DICOM DIMSE Timeout=5\n");
 
     // The repository: Rex, whom the worklist names, with one recording of 40 s.
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Mirovanta" / "Data";
-    fs::create_directories(data);
-    const fs::path db = repository::DatabaseFile(data.string());
-    ASSERT_TRUE(repository::CreateRepositoryDatabase(db));
-    ASSERT_TRUE(repository::UpgradeRepositoryDatabase(db));
+    const fs::path data = apptest::DataFolder();
+    const fs::path db = apptest::MakeRepository(data);
+    ASSERT_FALSE(db.empty());
     const fs::path ecg = data / "Rex_0002_00005_20240302_100530.ecg";
     {
         Fclass f;

@@ -1,6 +1,9 @@
 // Running the real program from a test: children, an own X server, PNG colours.
 #include "ProgramRun.h"
 
+#include "recording/Fclass.h"
+#include "repository/RepositoryDatabase.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <png.h>
@@ -113,6 +116,46 @@ bool RunProgram(const fs::path& script, int& status, std::chrono::milliseconds l
 {
     const pid_t pid = StartProgram(script, args);
     return pid > 0 && EndWithin(pid, status, limit);
+}
+
+fs::path DataFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    return fs::path(data ? data : "") / "Mirovanta" / "Data";
+}
+
+fs::path MakeRepository(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path db = repository::DatabaseFile(folder.string());
+    if (!repository::CreateRepositoryDatabase(db) || !repository::UpgradeRepositoryDatabase(db))
+        return {};
+    return db;
+}
+
+bool WritePulseRecording(const fs::path& file, size_t records, bool limbLeads, bool beats)
+{
+    Fclass f;
+    if (f.Create(file) != 1)
+        return false;
+    std::vector<EcgRecord> r(records);
+    for (size_t i = 0; i < r.size(); ++i)
+    {
+        const float v = (i % 400) < 20 ? 300.0f : 0.0f;
+        r[i].SetChannel(0, v);
+        if (limbLeads)
+        {
+            r[i].SetChannel(1, v / 2);
+            r[i].SetChannel(2, v / 2);
+        }
+        if (beats && i % 400 == 0)
+        {
+            r[i].code = 1;
+            r[i].value = 800;
+        }
+    }
+    return f.AppendRecords(r.data(), r.size()) && f.FinishCreate();
 }
 
 OwnDisplay::OwnDisplay(const std::string& screen, bool windowManager)

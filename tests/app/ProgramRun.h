@@ -34,6 +34,16 @@ pid_t StartProgram(const std::filesystem::path& script, const std::vector<std::s
 bool RunProgram(const std::filesystem::path& script, int& status, std::chrono::milliseconds limit,
                 const std::vector<std::string>& args = {});
 
+// The program's data folder in the private home (XDG_DATA_HOME/Mirovanta/Data).
+std::filesystem::path DataFolder();
+// A new repository database in the folder, made and upgraded as the program makes it; the database file,
+// empty when it could not be made.
+std::filesystem::path MakeRepository(const std::filesystem::path& folder);
+
+// A finished recording of the records at 500 Hz: a 75 bpm pulse of 300 on the first channel and, with
+// limb leads, half of it on the other two; with beats, each pulse marked as a beat 800 ms from the last.
+bool WritePulseRecording(const std::filesystem::path& file, size_t records, bool limbLeads, bool beats);
+
 // An X server of the test's own (Xvfb on a free number, with a window manager unless asked not to), so
 // that real pointer input and screenshots meet only the program under test. While it lives, DISPLAY names
 // it.

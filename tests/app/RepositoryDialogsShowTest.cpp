@@ -2,8 +2,6 @@
 // a recording of the chosen patient and opens it in the view; the screenshots are kept.
 #include "ProgramRun.h"
 #include "platform/Dao.h"
-#include "recording/Fclass.h"
-#include "repository/RepositoryDatabase.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -17,29 +15,16 @@ TEST_F(RepositoryDialogsShowTest, PatientsListedAndARecordingOpenedFromTheList)
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
     // The repository the program finds in its data folder: two patients, one recording of Rex.
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Mirovanta" / "Data";
-    fs::create_directories(data);
-    const fs::path db = repository::DatabaseFile(data.string());
-    ASSERT_TRUE(repository::CreateRepositoryDatabase(db));
-    ASSERT_TRUE(repository::UpgradeRepositoryDatabase(db));
+    const fs::path data = apptest::DataFolder();
+    const fs::path db = apptest::MakeRepository(data);
+    ASSERT_FALSE(db.empty());
     const fs::path ecg = data / "Doe_Rex_0002_00005_20240305_101112.ecg";
     {
         mv::dao::Database d = mv::dao::Database::Open(db);
         d.Execute(
             "INSERT INTO Patient (patient_ID, pname, olastname, ofirstname, dcmpid) VALUES (2, 'Doe^Rex', "
             "'Doe', 'Jo', 'R-2'), (3, 'Bello', 'Smith', 'Al', 'B-3')");
-        Fclass f;
-        ASSERT_EQ(f.Create(ecg), 1);
-        std::vector<EcgRecord> records(5000);
-        for (size_t i = 0; i < records.size(); ++i)
-        {
-            float v = (i % 400) < 20 ? 300.0f : 0.0f;
-            records[i].SetChannel(0, v);
-            records[i].SetChannel(1, v / 2);
-            records[i].SetChannel(2, v / 2);
-        }
-        ASSERT_TRUE(f.AppendRecords(records.data(), records.size()));
-        ASSERT_TRUE(f.FinishCreate());
+        ASSERT_TRUE(apptest::WritePulseRecording(ecg, 5000, true, false));
         d.Execute("INSERT INTO Ecg (ecg_ID, patient_ID, ecg_date, ecg_size) VALUES (5, 2, '2024-03-05 "
                   "10:11:12', ?)",
                   {int64_t(fs::file_size(ecg))});

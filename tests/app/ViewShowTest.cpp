@@ -1,6 +1,5 @@
 // The real program under a display shows a stored recording in its ECG view; the screenshot is kept.
 #include "ProgramRun.h"
-#include "recording/Fclass.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -15,25 +14,7 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
         GTEST_SKIP() << "no display";
     // Ten seconds of a 75 bpm pulse on both channels.
     const fs::path ecg = home->Root() / "Bello_0001_00001_20240305_101112.ecg";
-    {
-        Fclass f;
-        ASSERT_EQ(f.Create(ecg), 1);
-        std::vector<EcgRecord> records(5000);
-        for (size_t i = 0; i < records.size(); ++i)
-        {
-            float v = (i % 400) < 20 ? 300.0f : 0.0f;
-            records[i].SetChannel(0, v);
-            records[i].SetChannel(1, v / 2);
-            records[i].SetChannel(2, v / 2);
-            if (i % 400 == 0)
-            {
-                records[i].code = 1;
-                records[i].value = 800;
-            }
-        }
-        ASSERT_TRUE(f.AppendRecords(records.data(), records.size()));
-        ASSERT_TRUE(f.FinishCreate());
-    }
+    ASSERT_TRUE(apptest::WritePulseRecording(ecg, 5000, true, true));
     const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-recording.png";
     fs::remove(shot);
     const fs::path script = home->Root() / "probe";
@@ -63,15 +44,7 @@ TEST_F(ViewShowTest, ScrollBarThumbDragAndRightClicksInTheRunningProgram)
     apptest::OwnDisplay display;
     // Forty seconds: ten screens at 50 mm/s.
     const fs::path ecg = home->Root() / "Bello_0001_00001_20240305_101112.ecg";
-    {
-        Fclass f;
-        ASSERT_EQ(f.Create(ecg), 1);
-        std::vector<EcgRecord> records(20000);
-        for (size_t i = 0; i < records.size(); ++i)
-            records[i].SetChannel(0, (i % 400) < 20 ? 300.0f : 0.0f);
-        ASSERT_TRUE(f.AppendRecords(records.data(), records.size()));
-        ASSERT_TRUE(f.FinishCreate());
-    }
+    ASSERT_TRUE(apptest::WritePulseRecording(ecg, 20000, false, false));
     const fs::path before = home->Root() / "before.png",
                    after = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-dragged.png";
     const fs::path marked = home->Root() / "marked.png", kept = home->Root() / "kept.png",
