@@ -39,6 +39,8 @@ TEST_F(CrashRecordingTest, KilledDuringARecordingKeepsWhatWasRecorded)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
+    apptest::OwnDisplay display("1280x1024x24", false);
+    ASSERT_TRUE(display.Ok());
     mvtest::FakeIcuServer server;
     server.Start();
     {

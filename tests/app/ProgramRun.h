@@ -59,6 +59,8 @@ public:
     bool Ok() const { return !m_name.empty(); }
     // ":N", empty when the server did not start.
     const std::string& Name() const { return m_name; }
+    // True when a window manager runs on it.
+    bool HasWindowManager() const { return m_wm > 0; }
 
 private:
     pid_t m_server = -1, m_wm = -1;

@@ -69,9 +69,11 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
-    // A window manager, so that maximising works; the test runs without one when it is missing.
-    pid_t wm = apptest::Spawn({"/usr/bin/openbox"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(wm > 0 ? 700 : 0));
+    // A display of its own with a window manager, so that maximising works and no other test's
+    // windows are touched; the test runs without one when it is missing.
+    apptest::OwnDisplay display;
+    ASSERT_TRUE(display.Ok());
+    const bool wm = display.HasWindowManager();
     const fs::path artefacts = MIROVANTA_ARTEFACTS;
     const fs::path dump = this->home->Root() / "dump.txt";
     const fs::path about = this->home->Root() / "about.txt";
@@ -85,7 +87,6 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     ASSERT_GT(pid, 0);
     int status = 0;
     bool ended = apptest::EndWithin(pid, status, std::chrono::seconds(40));
-    apptest::Stop(wm);
     ASSERT_TRUE(ended) << "program did not end on Exit";
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -131,7 +132,7 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     EXPECT_EQ(toolsShown, tools);
     EXPECT_NE(text.find("bitmap=24x24"), std::string::npos);
     EXPECT_NE(text.find("title=\"Mirovanta-Ecg - Talvo-Telemedicine\""), std::string::npos) << text;
-    if (wm > 0)
+    if (wm)
     {
         EXPECT_NE(text.find("maximized=1"), std::string::npos) << text;
     }

@@ -12,6 +12,8 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
+    apptest::OwnDisplay display;
+    ASSERT_TRUE(display.Ok());
     // Ten seconds of a 75 bpm pulse on both channels.
     const fs::path ecg = home->Root() / "Bello_0001_00001_20240305_101112.ecg";
     ASSERT_TRUE(apptest::WritePulseRecording(ecg, 5000, true, true));
