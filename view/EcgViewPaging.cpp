@@ -326,9 +326,11 @@ void CEcgView::CloseEcgForOpening()
     m_vScrollBar.enabled = false;
     m_nPageOffset = 0;
     CloseEcg();
-    for (char& c : m_ecgPath)
-        if (c == '^')
-            c = '_';
+    // Only the file's own name: a repository folder may hold a "^" of its own.
+    const size_t name = m_ecgPath.find_last_of('/');
+    for (size_t i = name == std::string::npos ? 0 : name + 1; i < m_ecgPath.size(); ++i)
+        if (m_ecgPath[i] == '^')
+            m_ecgPath[i] = '_';
 }
 
 void CEcgView::ShowFileError(int code)

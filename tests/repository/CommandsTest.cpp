@@ -180,6 +180,29 @@ public:
 
 } // namespace
 
+// A repository folder may hold a "^" of its own: only the file's name has it replaced.
+class CaretFolderCommandsTest : public CommandsTest
+{
+protected:
+    CaretFolderCommandsTest() { repoFolder = "Vets^Repo"; }
+};
+
+TEST_F(CaretFolderCommandsTest, ARecordingInAFolderWithACaretOpens)
+{
+    const fs::path file = Record(31, 2, "2024-03-05 10:11:12");
+    EXPECT_EQ(file.filename(), "Doe_Rex_0002_00031_20240305_101112.ecg");
+    view->m_patientId = 2;
+    dialogs.Expect(IDD_OPEN,
+                   [](ui::CDialog& d)
+                   {
+                       ASSERT_TRUE(d.SelectRow(IDC_ECG_LIST, 0));
+                       ASSERT_TRUE(d.Click(ui::IDOK));
+                   });
+    view->OnCmdMsg(ui::ID_FILE_OPEN);
+    EXPECT_TRUE(view->m_bEcgOpen);
+    EXPECT_EQ(view->m_ecgPath, file.string());
+}
+
 TEST_F(CommandsTest, AFoetusRecordingOpensInFoetusModeWithoutResultsCompanion)
 {
     Record(32, 2, "2024-03-05 10:11:12", 4);

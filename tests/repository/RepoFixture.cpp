@@ -17,7 +17,7 @@ void RepoTest::SetUp()
     app = std::make_unique<ui::CWinApp>("Mirovanta-Ecg");
     app->SetRegistryKey("Talvo-Telemedicine");
     state = std::make_unique<CEcgAppState>();
-    repo = home->Root() / "repo";
+    repo = home->Root() / repoFolder;
     fs::create_directories(repo);
     app->WriteProfileString("Options", "Repository Path", repo.string());
     db = repository::DatabaseFile(repo.string());

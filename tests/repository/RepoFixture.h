@@ -29,6 +29,8 @@ protected:
 
     std::unique_ptr<ui::CWinApp> app;
     std::unique_ptr<CEcgAppState> state;
+    // The repository folder's name under the test's home; a fixture may choose another before SetUp.
+    std::string repoFolder = "repo";
     std::filesystem::path repo;
     std::filesystem::path db;
     ui::ScriptedDialogs dialogs;
