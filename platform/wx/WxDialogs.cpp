@@ -4,6 +4,8 @@
 
 #include "platform/ui/MessageBox.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -288,7 +290,8 @@ private:
             list->ClearAll();
             cache = ListCache{};
             for (size_t c = 0; c < s.columns.size(); ++c)
-                list->InsertColumn(long(c), Wx(s.columns[c].title), wxLIST_FORMAT_LEFT, s.columns[c].width);
+                list->InsertColumn(long(c), Wx(s.columns[c].title), wxLIST_FORMAT_LEFT,
+                                   ColumnPixels(s.columns[c].width));
             cache.titles.clear();
             for (const ui::ListColumn& c : s.columns)
                 cache.titles.push_back(c.title), cache.widths.push_back(c.width);
@@ -305,7 +308,7 @@ private:
             }
             if (cache.widths[c] != s.columns[c].width)
             {
-                list->SetColumnWidth(int(c), s.columns[c].width);
+                list->SetColumnWidth(int(c), ColumnPixels(s.columns[c].width));
                 cache.widths[c] = s.columns[c].width;
             }
         }
@@ -337,6 +340,13 @@ private:
             cache.sortAscending = s.sortAscending;
         }
     }
+
+    // Column widths are pixels of the platform the dialogs were drawn for, whose dialog font made 6
+    // pixels of 4 dialog units; here they grow with the dialog's own font like every other control,
+    // so that a column still holds the text it was made for. Kept widths stay in the platform's pixels.
+    double ColumnScale() const { return std::max(1.0, ConvertDialogToPixels(wxSize(4, 0)).x / 6.0); }
+    int ColumnPixels(int width) const { return int(std::lround(width * ColumnScale())); }
+    int ColumnWidth(int pixels) const { return int(std::lround(pixels / ColumnScale())); }
 
     static std::vector<bool> Selection(wxListCtrl* list)
     {
@@ -474,12 +484,14 @@ private:
             l->Bind(wxEVT_LIST_COL_END_DRAG, [this, id, l](wxListEvent& ev) {
                 int column = ev.GetColumn();
                 // The new width is in place once the drag has ended.
-                CallAfter([this, id, l, column] {
-                    int width = l->GetColumnWidth(column);
-                    m_lists[id].widths.resize(size_t(l->GetColumnCount()));
-                    m_lists[id].widths[size_t(column)] = width;
-                    Act([this, id, column, width] { m_dlg.ResizeColumn(id, column, width); });
-                });
+                CallAfter(
+                    [this, id, l, column]
+                    {
+                        int width = ColumnWidth(l->GetColumnWidth(column));
+                        m_lists[id].widths.resize(size_t(l->GetColumnCount()));
+                        m_lists[id].widths[size_t(column)] = width;
+                        Act([this, id, column, width] { m_dlg.ResizeColumn(id, column, width); });
+                    });
             });
             w = l;
             break;
@@ -649,6 +661,30 @@ public:
         return out.str();
     }
 
+    // Each column of each list: its width and the widest of its heading and cell texts, in pixels.
+    std::string DescribeColumns()
+    {
+        std::ostringstream out;
+        for (const Placed& p : m_placed)
+        {
+            if (p.res->kind != ui::ControlKind::List)
+                continue;
+            auto* list = static_cast<wxListCtrl*>(p.w);
+            for (int c = 0; c < list->GetColumnCount(); ++c)
+            {
+                wxListItem heading;
+                heading.SetMask(wxLIST_MASK_TEXT);
+                list->GetColumn(c, heading);
+                int widest = list->GetTextExtent(heading.GetText()).x;
+                for (long r = 0; r < list->GetItemCount(); ++r)
+                    widest = std::max(widest, list->GetTextExtent(list->GetItemText(r, c)).x);
+                out << "column " << p.res->id << " " << c << " width " << list->GetColumnWidth(c)
+                    << " widest " << widest << " text \"" << heading.GetText().utf8_string() << "\"\n";
+            }
+        }
+        return out.str();
+    }
+
     bool ControlToScreen(int controlId, int& x, int& y)
     {
         auto it = m_windows.find(controlId);
@@ -740,6 +776,13 @@ std::string WxDialogBackend::DescribeCurrentFit()
     if (!g_current || !g_currentWindow)
         return "no dialog\n";
     return "dialog " + std::to_string(g_current->Resource().id) + "\n" + g_currentWindow->DescribeFit();
+}
+
+std::string WxDialogBackend::DescribeCurrentColumns()
+{
+    if (!g_current || !g_currentWindow)
+        return "no dialog\n";
+    return "dialog " + std::to_string(g_current->Resource().id) + "\n" + g_currentWindow->DescribeColumns();
 }
 
 bool WxDialogBackend::ControlToScreen(int controlId, int& x, int& y)

@@ -36,6 +36,8 @@ public:
     // Each text control of the dialog on screen: its rectangle, the size its text needs and whether the
     // whole text is shown; "no dialog" when there is none.
     static std::string DescribeCurrentFit();
+    // Each list column of the dialog on screen beside the room its texts need.
+    static std::string DescribeCurrentColumns();
 };
 
 } // namespace uiwx

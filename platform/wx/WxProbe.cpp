@@ -219,6 +219,8 @@ void WxProbe::Run(const std::string& step)
         WxDialogBackend::CloseCurrent();
     else if (verb == "fit")
         std::ofstream(arg) << WxDialogBackend::DescribeCurrentFit();
+    else if (verb == "columns")
+        std::ofstream(arg) << WxDialogBackend::DescribeCurrentColumns();
     else if (verb == "opendialog")
     {
         // A dialog straight from its description, for dialogs no command can open without a device.
