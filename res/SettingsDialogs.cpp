@@ -94,7 +94,7 @@ void AddDeviceRows(std::vector<ControlResource>& controls, int x, int y, bool ra
 {
     for (int i = 0; i < 7; ++i)
     {
-        unsigned radioStyle = (i == 0 && radioIsGroup) ? ui::CS_GROUP : 0;
+        unsigned radioStyle = (i == 0 && radioIsGroup) ? unsigned(ui::CS_GROUP) : 0u;
         if (!radioIsGroup)
             radioStyle |= ui::CS_DISABLED;
         controls.push_back({ControlKind::Radio, IDC_DEVICE_RADIO1 + 2 * i, "Device #" + std::to_string(i + 1),

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace mvtest
@@ -12,10 +13,16 @@ namespace mvtest
 
 struct HttpsAnswer
 {
-    int status = 200;
+    HttpsAnswer(int status = 200, std::string body = {}, double delaySeconds = 0, bool drop = false,
+                std::string location = {})
+        : status(status), body(std::move(body)), delaySeconds(delaySeconds), drop(drop),
+          location(std::move(location))
+    {
+    }
+    int status;
     std::string body;
-    double delaySeconds = 0;
-    bool drop = false;
+    double delaySeconds;
+    bool drop;
     std::string location;
 };
 

@@ -168,7 +168,7 @@ TEST_F(ServiceChoresTest, CleanupDeletesOnlyOldDailyLogs)
         std::time_t t = now - static_cast<std::time_t>(daysAgo) * 86400;
         std::tm tm{};
         localtime_r(&t, &tm);
-        char text[40];
+        char text[64];
         std::snprintf(text, sizeof text, "%04d-%02d-%02d-MirovantaLog.txt", tm.tm_year + 1900, tm.tm_mon + 1,
                       tm.tm_mday);
         return std::string(text);
