@@ -1,6 +1,8 @@
 // Fuzz target: DICOM files of any content are read into a waveform object, which is then written again.
 #include "WaveTestData.h"
 
+#include "../support/FuzzArguments.h"
+
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <cstdint>
@@ -52,22 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             std::error_code error;
             std::filesystem::remove(InputFile(), error);
         });
-    for (int i = 1; i < *argc; ++i)
-    {
-        const std::string arg = (*argv)[i];
-        if (!arg.empty() && arg[0] != '-')
-            SeedCorpus(arg);
-    }
-    // DCMTK allocates an element's value by its declared length (up to 4 GB) before it reads it and reports
-    // a failed allocation as EC_MemoryExhausted; only what the input holds is ever touched. Such a single
-    // allocation is no leak of ours, so the per-allocation limit is raised above it; the RSS limit stays.
-    static std::vector<char*> arguments;
-    static char mallocLimit[] = "-malloc_limit_mb=8192";
-    arguments.assign(*argv, *argv + *argc);
-    arguments.insert(arguments.begin() + 1, mallocLimit);
-    arguments.push_back(NULL);
-    *argc = static_cast<int>(arguments.size()) - 1;
-    *argv = arguments.data();
+    mvtest::PrepareDicomFuzzArguments(argc, argv, [](const std::string& arg) { SeedCorpus(arg); });
     return 0;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/ui/MessageBox.h"
 #include "recording/Fclass.h"
 
+#include "../support/FuzzArguments.h"
+
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <cstdint>
@@ -87,20 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             std::filesystem::remove(Scratch(".dce"), error);
             std::filesystem::remove(Scratch(".ecg"), error);
         });
-    for (int i = 1; i < *argc; ++i)
-    {
-        const std::string arg = (*argv)[i];
-        if (!arg.empty() && arg[0] != '-')
-            SeedCorpus(arg);
-    }
-    // DCMTK allocates a value by its declared length before reading it; see the waveform reader's target.
-    static std::vector<char*> arguments;
-    static char mallocLimit[] = "-malloc_limit_mb=8192";
-    arguments.assign(*argv, *argv + *argc);
-    arguments.insert(arguments.begin() + 1, mallocLimit);
-    arguments.push_back(NULL);
-    *argc = static_cast<int>(arguments.size()) - 1;
-    *argv = arguments.data();
+    mvtest::PrepareDicomFuzzArguments(argc, argv, [](const std::string& arg) { SeedCorpus(arg); });
     return 0;
 }
 
