@@ -156,3 +156,28 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     EXPECT_GE(screen.width, 640u);
     EXPECT_GE(screen.height, 480u);
 }
+
+TEST_F(ProgramStartTest, AboutLinkUnderlinesWhileThePointerIsOverIt)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    apptest::OwnDisplay display;
+    ASSERT_TRUE(display.Ok());
+    const fs::path over = this->home->Root() / "over.txt";
+    const fs::path away = this->home->Root() / "away.txt";
+    const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-about-hover.png";
+    const fs::path script = this->home->Root() / "probe";
+    mvtest::WriteFile(script, "wait\ncommand 57664\nwait\ndialoghover 1000 4 4\nwait\ndialog " + over.string() +
+                                  "\nscreenshot " + shot.string() + "\ndialoghover 1000 4 -30\nwait\ndialog " +
+                                  away.string() + "\nclick 1\nwait\ncommand 57665\n");
+    pid_t pid = apptest::StartProgram(script);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(apptest::EndWithin(pid, status, std::chrono::seconds(40))) << "program did not end on Exit";
+    EXPECT_NE(mvtest::ReadFile(over).find("control 1000 \"www.talvo-telemedicine.example\" link=1 underlined=1"),
+              std::string::npos)
+        << mvtest::ReadFile(over);
+    EXPECT_NE(mvtest::ReadFile(away).find("control 1000 \"www.talvo-telemedicine.example\" link=1 underlined=0"),
+              std::string::npos)
+        << mvtest::ReadFile(away);
+}
