@@ -129,16 +129,13 @@ TEST_F(ClassifierTest, WidePrematureEveryFourthBeatIsVentricular)
     EXPECT_EQ(c->TypeCount(), 2);
 }
 
-// Shapes that match none of the others, picked from a family of two-wave complexes.
+// Shapes that match none of the others, picked from the family of two-wave complexes.
 std::vector<Picture> DistinctShapes(size_t n)
 {
     std::vector<Picture> shapes;
     for (int k = 0; k < 400 && shapes.size() < n; ++k)
     {
-        synth::Shape s;
-        const double sign = k % 2 ? -1 : 1;
-        s.waves = {{0, 2.0 + (k / 2) % 7 * 3, sign * 1000}, {-60.0 + (k / 14) % 9 * 15, 6, (k % 3 - 1) * 900.0}};
-        const Picture p = PictureOf(s);
+        const Picture p = PictureOf(synth::FamilyShape(k));
         bool distinct = true;
         for (const Picture& q : shapes)
             distinct = distinct && CBeatClassifier::CompareBeats(q.data(), p.data(), nullptr) > 1.5 &&
@@ -292,6 +289,26 @@ TEST_F(ClassifierTest, FlatBeatsDivideByNothing)
     const Picture normal = PictureOf(synth::Normal());
     EXPECT_GE(CBeatClassifier::CompareBeats(normal.data(), flat.data(), nullptr), 1.3);
     EXPECT_EQ(CBeatClassifier::HFNoiseCheck(flat.data()), 0);
+}
+
+TEST(BeatListTest, MergeAndReplacementCarryTheUnclassifiedCounts)
+{
+    CBeatList lists;
+    // Lists 0, 1 and 2 with one, two and three beats coded 13 and one coded 1 each.
+    for (int t = 0; t < 3; ++t)
+    {
+        for (int n = 0; n <= t; ++n)
+            lists.Add(t, BeatRecord{}, 13);
+        lists.Add(t, BeatRecord{}, 1);
+    }
+    lists.Merge(0, 1, 3); // list 2 becomes list 1
+    EXPECT_EQ(lists.CodedUnclassified(0), 3);
+    EXPECT_EQ(lists.CodedUnclassified(1), 3);
+    EXPECT_EQ(lists.CodedUnclassified(2), 0);
+    lists.MoveToUnassigned(1);
+    EXPECT_EQ(lists.CodedUnclassified(1), 0);
+    EXPECT_EQ(lists.CodedUnclassified(11), 3);
+    EXPECT_EQ(lists.Count(11), 4);
 }
 
 TEST(AnalyzeBeatTest, NarrowAndWideBeatsMeasure)
