@@ -98,7 +98,10 @@ public:
     void LoadStore(const Store& s);
     const int* Template(int type) const { return m_templates[type]; }
     // A type's last match values, newest first (k 0..7).
-    double GetMatchValue(int type, int k) const { return Valid(type) && k >= 0 && k < 8 ? m_matches[type][k] : 0; }
+    double GetMatchValue(int type, int k) const
+    {
+        return Valid(type) && k >= 0 && k < 8 ? m_matches[type][k] : 0;
+    }
 
     CBeatList& Beats() { return m_beats; }
     const CBeatList& Beats() const { return m_beats; }

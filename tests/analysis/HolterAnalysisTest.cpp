@@ -252,7 +252,9 @@ TEST_F(HolterAnalysisTest, ReplacedTypesTakeTheirUnclassifiedCountsToList11)
         }
         // A list none of whose beats was coded 13 does not end as class 13.
         if (!analysis->Beats().Array(t).empty() && coded13 == 0)
+        {
             EXPECT_NE(analysis->Classifier().GetBeatClass(t), 13) << t;
+        }
     }
     ASSERT_GE(wideType, 0);
     EXPECT_EQ(analysis->Beats().Array(wideType).size(), 1u);

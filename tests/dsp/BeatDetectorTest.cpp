@@ -310,8 +310,8 @@ const DetectorCase kDetectorCases[] = {
          if (IntegratedPeak(r) != d.DetectionLimit())
              return -1;
          const int length = 500 * 20;
-         return static_cast<int>(Detections(d, synth::Render(length, synth::Regular(length, 400, 300, synth::Normal(r))))
-                                     .size());
+         const auto s = synth::Render(length, synth::Regular(length, 400, 300, synth::Normal(r)));
+         return static_cast<int>(Detections(d, s).size());
      },
      15},
 };

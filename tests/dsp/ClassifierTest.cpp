@@ -180,7 +180,7 @@ const ClassifierCase kClassifierCases[] = {
          return r.Check(500, nullptr, nullptr);
      },
      13},
-    {"13 morphologies of one beat each: the 12th replaces type 0, the 13th the older of the tied rest, type 1",
+    {"13 morphologies of one beat each: the 12th replaces type 0, the 13th the older tied one, type 1",
      [](CBeatClassifier& c)
      {
          // Irregular intervals keep the rhythm unknown, so no beat is set aside as noise.
