@@ -98,8 +98,8 @@ void AcceptSub(Retrieve& r, T_ASC_Network* net, T_ASC_Association*& sub, int acs
     {
         // Every class the conversion into a recording reads.
         std::array<const char*, 4> classes = WvfExportPluginPandrel::kWaveformClasses;
-        cond = ASC_acceptContextsWithPreferredTransferSyntaxes(sub->params, classes.data(), int(classes.size()),
-                                                               ts, 3);
+        cond = ASC_acceptContextsWithPreferredTransferSyntaxes(sub->params, classes.data(),
+                                                               int(classes.size()), ts, 3);
     }
     if (cond.good())
         cond = ASC_acknowledgeAssociation(sub);

@@ -2,10 +2,10 @@
 #include "res/SettingsDialogs.h"
 #include "AppViewFixture.h"
 #include "app/DlgCommunication.h"
-#include "res/Resource.h"
-#include "telemed/ServiceAccount.h"
 #include "platform/Profile.h"
 #include "platform/UniqueFd.h"
+#include "res/Resource.h"
+#include "telemed/ServiceAccount.h"
 
 #include <cerrno>
 
@@ -246,8 +246,9 @@ TEST_F(SettingsDialogsTest, DicomSettingsCutsReformatsAndRefusesLongAeTitles)
 
 TEST_F(SettingsDialogsTest, DicomSettingsRefusesAeTitlesTheNetworkCannotSend)
 {
-    const std::string refused = " is no valid AE title: it must not be empty or only blanks, and must not hold a "
-                                "backslash or a control character. Please correct it.";
+    const std::string refused =
+        " is no valid AE title: it must not be empty or only blanks, and must not hold a "
+        "backslash or a control character. Please correct it.";
     struct Case
     {
         int control;
@@ -279,7 +280,8 @@ TEST_F(SettingsDialogsTest, DicomSettingsRefusesAeTitlesTheNetworkCannotSend)
 
 TEST_F(SettingsDialogsTest, DicomSettingsThatCannotBeSavedShowTheSettingsBox)
 {
-    const std::string stored = mv::Profile(app->Profile().File()).GetString("Options", "PACS Server Port", "-");
+    const std::string stored =
+        mv::Profile(app->Profile().File()).GetString("Options", "PACS Server Port", "-");
     mv::SetFsyncHook(
         [](int)
         {

@@ -344,18 +344,20 @@ TEST_F(NetTest, StoreStatusesOfThePeerAreToldAsTheyAre)
     ASSERT_TRUE(dicom::WriteDicomFile(*view, SentFile(), "Error loading ECG File"));
     AnswerPeer peer(home->Root() / "peer", {"STORE 1 0xA700", "STORE 2 0xB000", "STORE 3 0x0000 detail"});
     ASSERT_TRUE(peer.Started());
-    const std::string where = "\nPACS: " + std::string(AnswerPeer::kAE) + " at 127.0.0.1:" + std::to_string(peer.Port());
+    const std::string where =
+        "\nPACS: " + std::string(AnswerPeer::kAE) + " at 127.0.0.1:" + std::to_string(peer.Port());
     CPandrelStoreSCU store;
 
     // Refused: a failure, never "stored".
     EXPECT_FALSE(store.SendFiles(SentFile(), "127.0.0.1", peer.Port(), AnswerPeer::kAE, kOwnAE));
     EXPECT_EQ(store.LastStatus(), 0xA700);
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"The PACS did not store the ECG: status 0xA700 (Out of resources)" +
-                                                    where});
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{
+                               "The PACS did not store the ECG: status 0xA700 (Out of resources)" + where});
     // A warning: stored.
     EXPECT_TRUE(store.SendFiles(SentFile(), "127.0.0.1", peer.Port(), AnswerPeer::kAE, kOwnAE));
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{
-                               "ECG successfully stored !\nThe PACS answered with the warning status 0xB000 (Warning)."});
+    EXPECT_EQ(TakeBoxes(),
+              std::vector<std::string>{
+                  "ECG successfully stored !\nThe PACS answered with the warning status 0xB000 (Warning)."});
     // Stored with a status detail: its own box after the confirmation.
     EXPECT_TRUE(store.SendFiles(SentFile(), "127.0.0.1", peer.Port(), AnswerPeer::kAE, kOwnAE));
     const auto texts = TakeBoxes();
@@ -370,14 +372,16 @@ TEST_F(NetTest, QueryAnswersAreReadDefensivelyAndAFailedQueryKeepsTheTable)
     const fs::path folder = home->Root() / "peer";
     fs::create_directories(folder);
     // A short study date beside a long time, and a multi-valued accession number.
-    ASSERT_TRUE(DumpToDicom("(0008,0020) DA [20241]\n(0008,0030) TM [101500.25]\n(0008,0050) SH [ACC-1\\ACC-2]\n"
-                            "(0010,0010) PN [Short^Date]\n(0010,0020) LO [P-1]\n",
-                            folder / "short.dcm"));
-    ASSERT_TRUE(DumpToDicom("(0008,0050) SH [ACC-3]\n(0010,0010) PN [Whole^Rex]\n(0010,0020) LO [P-2]\n"
-                            "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined "
-                            "length)\n(0040,0002) DA [20241]\n(fffe,e00d) na (ItemDelimitationItem)\n"
-                            "(fffe,e0dd) na (SequenceDelimitationItem)\n",
-                            folder / "scheduled.dcm"));
+    ASSERT_TRUE(
+        DumpToDicom("(0008,0020) DA [20241]\n(0008,0030) TM [101500.25]\n(0008,0050) SH [ACC-1\\ACC-2]\n"
+                    "(0010,0010) PN [Short^Date]\n(0010,0020) LO [P-1]\n",
+                    folder / "short.dcm"));
+    ASSERT_TRUE(
+        DumpToDicom("(0008,0050) SH [ACC-3]\n(0010,0010) PN [Whole^Rex]\n(0010,0020) LO [P-2]\n"
+                    "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined "
+                    "length)\n(0040,0002) DA [20241]\n(fffe,e00d) na (ItemDelimitationItem)\n"
+                    "(fffe,e0dd) na (SequenceDelimitationItem)\n",
+                    folder / "scheduled.dcm"));
     AnswerPeer peer(folder, {"FIND 1 0x0000 " + (folder / "short.dcm").string() + " " +
                                  (folder / "scheduled.dcm").string(),
                              "FIND 2 0xC001 " + (folder / "short.dcm").string()});
@@ -395,9 +399,10 @@ TEST_F(NetTest, QueryAnswersAreReadDefensivelyAndAFailedQueryKeepsTheTable)
 
     // A failure status after one answer: the query failed, and the table is as it was.
     EXPECT_EQ(dicom::LoadWorklist(), 1);
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"The query failed: status 0xC001 (Cannot understand)\nPeer: " +
-                                                    std::string(AnswerPeer::kAE) + " at 127.0.0.1:" +
-                                                    std::to_string(peer.Port())});
+    EXPECT_EQ(TakeBoxes(),
+              std::vector<std::string>{"The query failed: status 0xC001 (Cannot understand)\nPeer: " +
+                                       std::string(AnswerPeer::kAE) +
+                                       " at 127.0.0.1:" + std::to_string(peer.Port())});
     EXPECT_EQ(Rows("SELECT * FROM Worklist ORDER BY pname", columns), rows);
 }
 
@@ -430,12 +435,13 @@ TEST_F(NetTest, RetrieveAnswersBadInstanceUidsAndTakesEveryConvertedClass)
     const fs::path study = home->Root() / "study";
     fs::create_directories(study);
     MoveOutcome outcome;
-    EXPECT_FALSE(PandrelMoveSCU("", "127.0.0.1", unsigned(peer.Port()), AnswerPeer::kAE, kOwnAE, unsigned(ownPort),
-                                study.string(), "1.2.3", outcome))
+    EXPECT_FALSE(PandrelMoveSCU("", "127.0.0.1", unsigned(peer.Port()), AnswerPeer::kAE, kOwnAE,
+                                unsigned(ownPort), study.string(), "1.2.3", outcome))
         << outcome.error;
     const std::string log = peer.Log();
     for (const Object& o : objects)
-        EXPECT_NE(log.find("sub-store " + (folder / o.name).string() + " " + o.answer + "\n"), std::string::npos)
+        EXPECT_NE(log.find("sub-store " + (folder / o.name).string() + " " + o.answer + "\n"),
+                  std::string::npos)
             << o.name << "\n"
             << log;
     // Only the hemodynamic object, under its own valid UID.

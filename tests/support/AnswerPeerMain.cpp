@@ -171,7 +171,8 @@ void SendSubOperations(const Answer& a, const std::string& destination)
         }
         Uint16 status = 0xFFFF;
         const OFCondition sent = scu.sendSTORERequest(id, a.words[i].c_str(), nullptr, status);
-        Say("sub-store " + a.words[i] + (sent.good() ? " " + Hex(status) : std::string(" failed: ") + sent.text()));
+        Say("sub-store " + a.words[i] +
+            (sent.good() ? " " + Hex(status) : std::string(" failed: ") + sent.text()));
     }
     if (scu.isConnected())
         scu.releaseAssociation();
@@ -208,8 +209,8 @@ void Serve(T_ASC_Association* assoc)
         {
             Answer a = Next("STORE");
             DcmDataset* dataset = nullptr;
-            cond = DIMSE_storeProvider(assoc, presId, &msg.msg.CStoreRQ, nullptr, OFTrue, &dataset, OnStore, &a,
-                                       DIMSE_BLOCKING, 0);
+            cond = DIMSE_storeProvider(assoc, presId, &msg.msg.CStoreRQ, nullptr, OFTrue, &dataset, OnStore,
+                                       &a, DIMSE_BLOCKING, 0);
             delete dataset;
             break;
         }
@@ -248,8 +249,7 @@ int main(int argc, char** argv)
     T_ASC_Network* net = nullptr;
     if (ASC_initializeNetwork(NET_ACCEPTOR, std::atoi(argv[1]), 30, &net).bad())
         return 1;
-    std::vector<const char*> classes{UID_VerificationSOPClass,
-                                     UID_FINDModalityWorklistInformationModel,
+    std::vector<const char*> classes{UID_VerificationSOPClass, UID_FINDModalityWorklistInformationModel,
                                      UID_FINDStudyRootQueryRetrieveInformationModel,
                                      UID_MOVEStudyRootQueryRetrieveInformationModel};
     for (int i = 0; i < numberOfDcmAllStorageSOPClassUIDs; ++i)
