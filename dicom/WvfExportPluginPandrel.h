@@ -3,6 +3,9 @@
 
 #include "dcmwave/libsrc/wvfwave.h"
 
+#include <array>
+#include <string>
+
 class Fclass;
 
 // Error conditions of the conversion carry module 20, code 18.
@@ -11,6 +14,11 @@ const unsigned short WVF_EXPORT_EC_CODE = 18;
 class WvfExportPluginPandrel
 {
 public:
+    // The waveform storage classes exportFile converts: 12-lead, general and ambulatory ECG and
+    // hemodynamic waveforms.
+    static const std::array<const char*, 4> kWaveformClasses;
+    static bool ConvertsClass(const std::string& sopClass);
+
     WvfExportPluginPandrel();
     // Appends the records to the target's create stream and finishes the file on success only.
     virtual OFCondition exportFile(WvfWaveform* source, Fclass* target);
