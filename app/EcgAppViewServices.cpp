@@ -8,6 +8,7 @@
 #include "app/MainFrm.h"
 #include "platform/LogFile.h"
 #include "platform/Paths.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/SaveAsPdf.h"
@@ -26,12 +27,29 @@ namespace
 telemed::UpdateActions Actions()
 {
     telemed::UpdateActions a;
+    // Posted, not run here: the question may come from a view still being built, and the other
+    // views of Multi View are built after it.
     a.exitProgram = []
     {
-        if (CEcgApp* app = GetEcgApp(); app && app->m_pMainFrame)
-            app->m_pMainFrame->Close();
+        if (CEcgApp* app = GetEcgApp())
+        {
+            app->m_bUpdateExitAsked = true;
+            if (app->m_pMainFrame)
+                app->m_pMainFrame->PostCommand(ui::ID_APP_EXIT);
+        }
+    };
+    a.refused = []
+    {
+        if (CEcgApp* app = GetEcgApp())
+            app->m_bUpdateSetupRefused = true;
     };
     return a;
+}
+
+bool UpdateExitAsked()
+{
+    CEcgApp* app = GetEcgApp();
+    return app && app->m_bUpdateExitAsked;
 }
 
 } // namespace
@@ -46,10 +64,13 @@ CEcgAppView::CEcgAppView()
     m_strDataFolder = data.string();
     std::filesystem::path updates = telemed::UpdateFolder();
 
-    if (telemed::UpdateCheckDue(std::time(nullptr)))
+    // One Yes to the update question per run: after it no later view asks again.
+    CEcgApp* app = GetEcgApp();
+    bool answeredYes = app && (app->m_bUpdateExitAsked || app->m_bUpdateSetupRefused);
+    if (!answeredYes && telemed::UpdateCheckDue(std::time(nullptr)))
         telemed::CheckForUpdate(updates, Actions());
     telemed::WriteServiceProperties(data);
-    if (CEcgApp* app = GetEcgApp(); app && !app->m_strLogFolder.empty())
+    if (app && !app->m_strLogFolder.empty())
         telemed::CleanupLogFiles(app->m_strLogFolder, std::time(nullptr));
 }
 
@@ -110,6 +131,8 @@ void CEcgAppView::OnUploadLater()
 
 void CEcgAppView::OnCheckForUpdates()
 {
+    if (UpdateExitAsked())
+        return;
     if (!telemed::CheckForUpdate(telemed::UpdateFolder(), Actions()))
         ui::AfxMessageBox("Mirovanta is up to date !");
 }
