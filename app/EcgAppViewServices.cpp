@@ -180,14 +180,16 @@ void CEcgAppView::OnEcgOptions()
     m_nRecTimeLimit = dlg.m_nRecordingTime;
     m_strServicePassword = dlg.m_strPassword;
     app->m_bSerialMode = dlg.m_bSerialCommunication;
+    // A refused password has its own box; any value that cannot be written gets the one box.
     bool stored = app->WriteProfileInt(m_pszSection, "Serial Interface", m_nSerialInterface) &&
                   app->WriteProfileString(m_pszSection, "SerialNumber", m_strSerialNumber) &&
+                  app->WriteProfileString(m_pszSection, "QLRUser", m_strServiceUser) &&
                   app->WriteProfileInt(m_pszSection, "RecTimeLimit", m_nRecTimeLimit) &&
-                  app->WriteProfileInt("Options", "SerialMode", app->m_bSerialMode ? 1 : 0);
+                  app->WriteProfileInt("Options", "SerialMode", app->m_bSerialMode ? 1 : 0) &&
+                  telemed::StoreServicePassword(m_pszSection, m_strServicePassword) !=
+                      telemed::PasswordStore::NotWritten;
     if (!stored)
         ui::ReportSettingsNotSaved();
-    else
-        telemed::StoreServiceCredentials(m_pszSection, m_strServiceUser, m_strServicePassword);
     telemed::WriteServiceProperties(m_strDataFolder);
     Invalidate();
 }
