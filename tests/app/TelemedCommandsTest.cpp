@@ -1,5 +1,7 @@
 // The upload and update commands of the application's view, through the frame's command routing.
 #include "AppViewFixture.h"
+#include "ProgramRun.h"
+#include "platform/Profile.h"
 #include "recording/Fclass.h"
 #include "res/Resource.h"
 #include "support/HttpsPeer.h"
@@ -118,6 +120,49 @@ TEST_F(TelemedCommandsTest, MultiViewAsksOnceAndStartsTheSetupOnce)
         app.reset();
         host = ui::ScriptedFrameHost();
     }
+}
+
+// The real program: Multi View with a newer setup in the update folder; Yes in the first view's
+// question starts the setup once and the program ends.
+TEST_F(TelemedCommandsTest, TheProgramInMultiViewStartsTheSetupOnceAndEnds)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const fs::path updates = home->Root() / "own-updates";
+    const fs::path marker = home->Root() / "started.txt";
+    fs::create_directories(updates);
+    fs::permissions(updates, fs::perms::owner_all, fs::perm_options::replace);
+    {
+        mv::Profile settings(mv::Profile::DefaultFile("Talvo-Telemedicine", "Mirovanta-Ecg"));
+        ASSERT_TRUE(settings.WriteString("Options", "Update Folder", updates.string()));
+    }
+    const fs::path probe = home->Root() / "probe";
+    mvtest::WriteFile(probe, "wait\nwait\nwait\ncommand " + std::to_string(res::ID_MULTI_VIEW) +
+                                 "\nwait\nwait\nwait\nscreenshot " +
+                                 (fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-update-question.png").string() +
+                                 "\nkey return\nwait\nwait\nwait\nwait\n");
+    apptest::OwnDisplay display;
+    ASSERT_TRUE(display.Ok());
+    pid_t pid = apptest::StartProgram(probe);
+    ASSERT_GT(pid, 0);
+    // The setup is put in place once the first view has made its check (its properties file comes
+    // after it), before the probe chooses Multi View.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    ASSERT_NE(state, nullptr);
+    const fs::path properties = fs::path(state) / "Mirovanta" / "corvane.properties";
+    for (int i = 0; i < 2000 && !fs::exists(properties); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(properties));
+    const fs::path setup = updates / "MirovantaSetup-7.0.0-Build-001.exe";
+    mvtest::WriteFile(setup, "#!/bin/sh\necho started >> '" + marker.string() + "'\n");
+    fs::permissions(setup, fs::perms::owner_all, fs::perm_options::replace);
+    int status = 0;
+    const bool ended = apptest::EndWithin(pid, status, std::chrono::seconds(60));
+    EXPECT_TRUE(ended) << "the program did not end after Yes";
+    for (int i = 0; i < 100 && !fs::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(fs::exists(marker) ? mvtest::ReadFile(marker) : "", "started\n") << "the setup starts once";
 }
 
 } // namespace
