@@ -62,7 +62,8 @@ TransportSettings ReadTransportSettings();
 
 // Sends one message. 0 success, -1 failure; result is written only when a request of kind 1 or 3
 // succeeds. Only https URLs are sent, the server's certificate and host name are verified, and an
-// HTTP status outside 2xx is a failure whatever the body holds.
+// HTTP status outside 2xx is a failure whatever the body holds. An answer longer than
+// kMaxAnswerBytes is broken off and fails as no answer; a fault box shows FaultBoxText.
 int PostSoapRequest(SoapRequestKind kind, const std::string& boundary, const std::string& message,
                     const std::string& url, std::string& result, const TransportSettings& settings);
 
