@@ -308,6 +308,18 @@ void WxFrameHost::DestroyChildWindow(ui::CMDIChildWnd& child)
     m_children.erase(it);
 }
 
+void WxFrameHost::PostCommand(unsigned id)
+{
+    // A call still pending when the window goes is dropped with it.
+    if (m_window)
+        m_window->CallAfter(
+            [this, id]
+            {
+                if (m_frame)
+                    m_frame->OnCommand(id);
+            });
+}
+
 void WxFrameHost::CloseMainWindow()
 {
     if (m_window)

@@ -5,6 +5,7 @@
 #include "platform/Profile.h"
 #include "platform/UniqueFd.h"
 #include "res/Resource.h"
+#include "platform/UniqueFd.h"
 #include "telemed/ServiceAccount.h"
 
 #include <cerrno>
@@ -97,6 +98,65 @@ TEST_F(SettingsDialogsTest, EcgOptionsRefusesALongPasswordAndCancelChangesNothin
     ASSERT_TRUE(Command(res::ID_ECG_OPTIONS));
     EXPECT_EQ(app->GetProfileString("Options", "QLRUser", ""), "vet");
     EXPECT_EQ(view->m_nSerialInterface, port);
+}
+
+TEST_F(SettingsDialogsTest, EcgOptionsTellsWhenTheAccountCannotBeSaved)
+{
+    ASSERT_TRUE(telemed::StoreServiceCredentials("Options", "vet", "old-pw"));
+    // How many syncs one stored value takes, so a failure can be put on one chosen value.
+    int syncs = 0;
+    mv::SetFsyncHook(
+        [&syncs](int)
+        {
+            ++syncs;
+            return 0;
+        });
+    app->WriteProfileInt("Options", "Calibration", 1);
+    mv::SetFsyncHook({});
+    const int perValue = syncs;
+    ASSERT_GT(perValue, 0);
+    const std::string told = "The settings could not be saved to " + app->Profile().File().string() + ".";
+    // The dialog writes, in order: Serial Interface, SerialNumber, QLRUser, RecTimeLimit, SerialMode,
+    // QLRPassword.
+    const struct
+    {
+        const char* name;
+        int valuesStored;
+        const char* user;
+        const char* password;
+    } cases[] = {{"QLRUser fails", 2, "vet", "old-pw"}, {"QLRPassword fails", 5, "clinic-7", "old-pw"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(telemed::StoreServiceCredentials("Options", "vet", "old-pw"));
+        dialogs.Expect(res::IDD_MIROVANTA_OPTIONS,
+                       [](ui::CDialog& d)
+                       {
+                           d.Type(res::IDC_SERVICE_USER, "clinic-7");
+                           d.Type(res::IDC_SERVICE_PASSWORD, "new-pw");
+                           d.Click(ui::IDOK);
+                       });
+        boxes.Expect(told);
+        int calls = 0;
+        const int allowed = c.valuesStored * perValue;
+        mv::SetFsyncHook(
+            [&calls, allowed](int)
+            {
+                if (++calls <= allowed)
+                    return 0;
+                errno = ENOSPC;
+                return -1;
+            });
+        ASSERT_TRUE(Command(res::ID_ECG_OPTIONS));
+        mv::SetFsyncHook({});
+        EXPECT_TRUE(boxes.Unexpected().empty());
+        EXPECT_TRUE(boxes.Unconsumed().empty());
+        boxes.Clear();
+        EXPECT_EQ(app->GetProfileString("Options", "QLRUser", ""), c.user);
+        telemed::ServiceAccount account;
+        telemed::ReadServiceCredentials("Options", account);
+        EXPECT_EQ(account.password, c.password);
+    }
 }
 
 TEST_F(SettingsDialogsTest, PracticeAddressWritesAllFiveLines)
