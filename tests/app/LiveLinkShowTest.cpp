@@ -1,7 +1,6 @@
 // The real program monitors through the fake ICU server, which goes away mid-stream and comes back:
 // the heart rate gives way to "-" and the caption tells the lost link, until samples come again.
 #include "ProgramRun.h"
-#include "platform/Profile.h"
 #include "support/FakeIcuServer.h"
 #include "support/FrameBuilder.h"
 #include "support/TempHome.h"
@@ -49,13 +48,7 @@ TEST_F(LiveLinkShowTest, ALostServerShowsNoHeartRateAndTheLostLinkUntilItComesBa
     ASSERT_TRUE(display.Ok());
     mvtest::FakeIcuServer server;
     server.Start();
-    {
-        mv::Profile s(home->ConfigFile());
-        s.WriteInt("Options", "ComMode", 1);
-        s.WriteString("Options", "ServerIP", "127.0.0.1");
-        s.WriteString("Options", "ServerPort", server.RequestPortText());
-        s.WriteString("Options", "ServerLabel1", "Bed-7");
-    }
+    apptest::UseIcuServer(home->ConfigFile(), server.RequestPortText());
     // 120 bpm: a pulse every 250 samples.
     mvtest::FrameBuilder frames;
     frames.sample = [](int channel, long n) { return channel == 1 && n % 250 < 8 ? 2048 + 1200 : 2048; };
@@ -108,9 +101,7 @@ TEST_F(LiveLinkShowTest, ALostServerShowsNoHeartRateAndTheLostLinkUntilItComesBa
     EXPECT_GT(redLive, 2 * redLost) << redLive << " " << redLost;
     EXPECT_GT(redBack, 2 * redLost) << redBack << " " << redLost;
 
-    std::string log;
-    for (const auto& e : fs::directory_iterator(home->Root() / "home/.local/state/Mirovanta/logs"))
-        log += mvtest::ReadFile(e.path());
+    const std::string log = apptest::ProgramLog(home->Root());
     const size_t lostAt = log.find("no sample from the device for 4 s, the link is lost");
     ASSERT_NE(lostAt, std::string::npos) << log;
     EXPECT_NE(log.find("samples arrive again", lostAt), std::string::npos) << log;
