@@ -247,6 +247,16 @@ TEST_F(RecordTest, ARecordingThatGetsNoRecordIsRemovedWithItsRow)
     view->OnMonitorEcg();
     EXPECT_FALSE(view->m_bEcgOpen);
     EXPECT_TRUE(view->m_ecgPath.empty());
+
+    // Closing the view during such a recording keeps nothing either.
+    view->SetWall(mv::DateTime{2024, 3, 2, 15, 0, 0});
+    view->OnRecordEcg();
+    ASSERT_TRUE(view->m_bRecording);
+    const std::string second = view->m_ecgPath;
+    ASSERT_TRUE(fs::exists(second));
+    view.reset();
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(EcgRows(), 0);
 }
 
 TEST_F(RecordTest, TheDeviceButtonHeldForFourFramesStartsARecording)
