@@ -206,9 +206,8 @@ TEST_F(CommandTest, FailuresLeaveNothingBehind)
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     if (::geteuid() != 0)
     {
-        boxes.Expect(
-            "Conversion error: Cannot save to output file\nCannot create a file in the chosen folder: "
-            "Permission denied");
+        boxes.Expect("Conversion error: Cannot save to output file\ncannot create a file in " + locked.string() +
+                     ": Permission denied");
         ExportDce("locked/x.dce");
         EXPECT_TRUE(fs::is_empty(locked));
     }
@@ -343,19 +342,32 @@ TEST_F(CommandLineTest, QuotedAndBarePathsShowTheSameAndActivationDoesNotConvert
 
 TEST_F(CommandLineTest, FilesThatAreNoEcgAreRefused)
 {
+    // A conversion that fails names the file and the reason.
+    const std::string conversion = "Conversion error for file ";
+    const std::string band = " Hz is outside the 50 to 20000 Hz of an ECG";
     struct Case
     {
         const char* file;
-        const char* message;
-    } cases[] = {{"audio.dce", "Conversion error for file "},
+        std::string message;
+    } cases[] = {{"audio.dce", "\nUnsopported SOP Class: Only Basic Voice Audio Waveform Storage supported"},
+                 {"rate_1e9.dce", "\nSampling Frequency 1e+09" + band},
+                 {"rate_0.001.dce", "\nSampling Frequency 0.001" + band},
+                 {"rate_negative.dce", "\nSampling Frequency -500" + band},
+                 {"rate_25000.dce", "\nSampling Frequency 25000" + band},
+                 {"rate_49.dce", "\nSampling Frequency 49.9" + band},
                  {"not_dicom.dce", "Error loading DICOM file"},
                  {"missing.dce", "Error loading DICOM file"}};
     for (const Case& c : cases)
     {
-        boxes.Expect(c.message);
-        EXPECT_TRUE(Open((outside / c.file).string()).empty()) << c.file;
+        const std::string path = (outside / c.file).string();
+        boxes.Expect(c.message[0] == '\n' ? conversion + path + c.message : c.message);
+        EXPECT_TRUE(Open(path).empty()) << c.file;
         EXPECT_TRUE(view->m_strDicomTempPath.empty());
     }
+    // The edges of the band are ECG rates.
+    EXPECT_EQ(Open((outside / "rate_50.dce").string()).size(), 1000u);
+    EXPECT_EQ(Open((outside / "rate_20000.dce").string()).size(), 1000u);
+    view.reset();
     for (const auto& e : fs::directory_iterator(std::getenv("TMPDIR")))
         EXPECT_NE(e.path().filename().string().rfind("PDIMP", 0), 0u) << e.path();
 }
