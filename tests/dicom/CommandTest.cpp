@@ -9,6 +9,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/WinApp.h"
 #include "repository/RepositoryDatabase.h"
+#include "support/FsyncWatch.h"
 #include "support/TempHome.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
@@ -216,6 +217,39 @@ TEST_F(CommandTest, FailuresLeaveNothingBehind)
     WriteFile(home->Root() / "old.dce", "old");
     ExportDce("old.dce");
     EXPECT_GT(fs::file_size(home->Root() / "old.dce"), 1000u);
+}
+
+TEST_F(CommandTest, DceIsSavedThroughAFlushedTemporaryFileAndRenamed)
+{
+    Show(DeviceLikeRecords(400), patientId);
+    const fs::path folder = home->Root() / "saved";
+    fs::create_directories(folder);
+    const fs::path out = folder / "old.dce";
+    WriteFile(out, "old");
+    {
+        // An interrupted save: the old file stays whole and nothing else is left beside it.
+        FsyncWatch watch(out);
+        watch.failFiles = true;
+        boxes.Expect("Conversion error: Cannot save to output file\ncannot write " + out.string() +
+                     ": Input/output error");
+        ExportDce("saved/old.dce");
+        EXPECT_EQ(watch.Near().size(), 1u);
+        EXPECT_EQ(ReadFile(out), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+    FsyncWatch watch(out);
+    ExportDce("saved/old.dce");
+    const std::vector<FsyncWatch::Sync> syncs = watch.Near();
+    ASSERT_EQ(syncs.size(), 2u);
+    // The whole new file is flushed under another name while the target still holds the old bytes,
+    // then the folder that holds the new name.
+    EXPECT_FALSE(syncs[0].folder);
+    EXPECT_NE(syncs[0].file.filename(), out.filename());
+    EXPECT_EQ(syncs[0].target, "old");
+    EXPECT_EQ(syncs[0].size, static_cast<long long>(fs::file_size(out)));
+    EXPECT_TRUE(syncs[1].folder);
+    EXPECT_EQ(syncs[1].target, ReadFile(out));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 // ---- The command line ----
