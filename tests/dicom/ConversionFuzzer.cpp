@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -31,11 +30,7 @@ Silent g_silent;
 
 std::filesystem::path Output()
 {
-    std::error_code error;
-    std::filesystem::path folder = "/dev/shm";
-    if (!std::filesystem::is_directory(folder, error))
-        folder = std::filesystem::temp_directory_path();
-    return folder / ("dicom-conversion-fuzz-" + std::to_string(getpid()) + ".ecg");
+    return mvtest::FuzzScratchFile("dicom-conversion-fuzz", ".ecg");
 }
 
 // Takes the next bytes of the input; zeros past its end.
