@@ -69,6 +69,7 @@ struct FindContext
     T_ASC_Association* assoc;
     T_ASC_PresentationContextID presId;
     bool cancelled = false;
+    std::string error; // why an answer could not be read
 };
 
 void OnFindResponse(void* data, T_DIMSE_C_FindRQ* request, int count, T_DIMSE_C_FindRSP*,
@@ -79,9 +80,17 @@ void OnFindResponse(void* data, T_DIMSE_C_FindRQ* request, int count, T_DIMSE_C_
     {
         // Answers in another character set are read as UTF-8 where the toolkit can convert them.
         identifier->convertToUTF8();
-        c->records->callback(*identifier);
+        try
+        {
+            c->records->callback(*identifier);
+        }
+        catch (const std::exception& e)
+        {
+            c->error = e.what();
+        }
     }
-    if (!c->cancelled && !c->busy->Step("Answers received: " + std::to_string(count)))
+    // An answer that cannot be read ends the query; the table keeps what it held.
+    if (!c->cancelled && (!c->error.empty() || !c->busy->Step("Answers received: " + std::to_string(count))))
     {
         c->cancelled = true;
         DIMSE_sendCancelRequest(c->assoc, c->presId, request->MessageID);
@@ -291,6 +300,12 @@ bool CFindSCU::Query(const DicomPeer& peer, const char* abstractSyntax, const st
     cond = DIMSE_findUser(association.Assoc(), presId, &request, &query, count, OnFindResponse, &context,
                           DIMSE_NONBLOCKING, m_timeouts.dimse, &response, &statusDetail);
     delete statusDetail;
+    if (!context.error.empty())
+    {
+        association.Abort();
+        LogAndShow("An answer of the peer cannot be read (" + context.error + ")" + where);
+        return false;
+    }
     if (cond.bad())
     {
         association.Abort();
