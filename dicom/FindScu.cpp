@@ -293,7 +293,7 @@ bool CFindSCU::Query(const DicomPeer& peer, const char* abstractSyntax, const st
     OFStandard::strlcpy(request.AffectedSOPClassUID, abstractSyntax, sizeof request.AffectedSOPClassUID);
     request.DataSetType = DIMSE_DATASET_PRESENT;
     request.Priority = DIMSE_PRIORITY_MEDIUM;
-    FindContext context{&m_callback, &busy, association.Assoc(), presId};
+    FindContext context{&m_callback, &busy, association.Assoc(), presId, false, {}};
     T_DIMSE_C_FindRSP response{};
     DcmDataset* statusDetail = nullptr;
     int count = 0;
