@@ -151,7 +151,7 @@ void CBeatWaveMeasure::FindR()
             else if (armed && v < running / 2)
                 return step < 0 ? MainPeak(j, startAt) : MainPeak(startAt, j);
         }
-        return armed ? candidate : -1;
+        return candidate; // no stop: the last candidate stands
     };
     const int previous = neighbour(-1);
     const int next = neighbour(+1);

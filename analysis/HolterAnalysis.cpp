@@ -79,8 +79,9 @@ int CHolterAnalysis::BeatDetectAndClassify(int sample, int* beatType, int* beatM
     }
     const int noise = m_noise.Check(sample, delay, rr, begin, end);
 
-    // The 500 samples from delay + 200 back, averaged in fives: the R wave lands at index 40.
-    const int first = ((m_ringIndex - delay - 200) % 1000 + 1000) % 1000;
+    // The 500 samples from delay + 200 back (the newest sample is 0 back), averaged in fives: the R
+    // wave lands at index 40.
+    const int first = ((m_ringIndex - 1 - delay - 200) % 1000 + 1000) % 1000;
     for (int k = 0; k < 100; ++k)
     {
         int sum = 0;
@@ -138,7 +139,6 @@ bool CHolterAnalysis::AnalyzeRecording(const Progress& progress, int channel, Fc
     CBeatList& lists = m_classifier.Beats();
     lists.Clear();
     m_classifier.ClearVentricularCounts();
-    std::fill(std::begin(m_code13), std::end(m_code13), 0);
     statistics->ClearResults();
     m_pauses.clear();
     m_channel = -1;
@@ -209,9 +209,7 @@ bool CHolterAnalysis::AnalyzeRecording(const Progress& progress, int channel, Fc
             rec.intervalType = static_cast<uint8_t>(bi.rhythm);
             rec.rrMs = bi.rrMs;
             rec.number = beatNumber;
-            lists.Add(templ, rec);
-            if (code == 13 && templ >= 0 && templ < 12)
-                ++m_code13[templ];
+            lists.Add(templ, rec, code);
 
             // The first beat has no interval before it and enters no figure.
             if (bi.rrMs > 0)
@@ -265,7 +263,7 @@ bool CHolterAnalysis::AnalyzeRecording(const Progress& progress, int channel, Fc
         int normal = 0;
         for (const BeatRecord& b : array)
             normal += b.intervalType == 1;
-        const int marked = m_code13[t];
+        const int marked = lists.CodedUnclassified(t);
         const int ventricular = m_classifier.GetVentricularCount(t);
         int cls = 1, best = normal;
         if (marked > best)

@@ -71,5 +71,4 @@ private:
     CBeatClassifier m_classifier;
     int m_channel = -1;
     std::vector<HolterPause> m_pauses;
-    int m_code13[12] = {};
 };

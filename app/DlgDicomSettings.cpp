@@ -43,10 +43,12 @@ void CDicomSettings::OnOK()
     const std::string wlAE = GetDlgItemText(res::IDC_DICOM_WL_AE, kTextChars);
     const std::string ownPort = GetDlgItemText(res::IDC_DICOM_OWN_PORT, 19);
     const std::string institution = GetDlgItemText(res::IDC_DICOM_INSTITUTION, kTextChars);
-    // DICOM allows 16 characters; a longer title would be cut by the toolkit and name another peer.
+    // A title the network cannot send as it stands would be cut or changed on the way and name
+    // another peer, or none.
     for (const auto& [title, label] :
          {std::pair{ownAE, "Mirovanta AE Title"}, std::pair{wlAE, "Worklist Server AE Title"},
           std::pair{pacsAE, "Destination AE Title"}})
+    {
         if (title.size() > 16)
         {
             ui::AfxMessageBox(std::string(label) + " \"" + title +
@@ -54,6 +56,15 @@ void CDicomSettings::OnOK()
                               ui::MB_OK | ui::MB_ICONWARNING);
             return;
         }
+        if (!dicom::IsValidAeTitle(title))
+        {
+            ui::AfxMessageBox(std::string(label) +
+                                  " is no valid AE title: it must not be empty or only blanks, and must "
+                                  "not hold a backslash or a control character. Please correct it.",
+                              ui::MB_OK | ui::MB_ICONWARNING);
+            return;
+        }
+    }
     m_strPacsServer = pacsHost;
     m_strPacsServerPort = PortText(pacsPort);
     m_strAESCU = ownAE;

@@ -12,7 +12,8 @@ public:
 
     bool OnInitDialog() override;
     // Takes the texts back (hosts up to 253 characters, the others up to 49, ports re-formatted);
-    // an AE title longer than 16 characters keeps the dialog open with a message.
+    // an AE title that is no valid AE title (longer than 16 characters, empty or only blanks, a
+    // backslash or a control character) keeps the dialog open with a message.
     void OnOK() override;
 
     std::string m_strAESCU, m_strAESCP, m_strPacsServer, m_strPacsServerPort, m_strWLAESCP,

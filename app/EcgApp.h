@@ -64,6 +64,10 @@ public:
     ui::CMDIChildWnd* m_pSecondChildFrame = nullptr;
     ui::CMDIChildWnd* m_pThirdChildFrame = nullptr;
     CMainFrame* m_pMainFrame = nullptr;
+    // The update question was answered Yes in this run: the Exit command was posted for the setup
+    // (then no update check runs any more), or the setup was refused (then no view's start asks again).
+    bool m_bUpdateExitAsked = false;
+    bool m_bUpdateSetupRefused = false;
 
 private:
     bool CreateWindows();

@@ -132,6 +132,6 @@ void CEcgAppView::OnDicomSettings()
     for (const auto& [entry, value] : values)
         stored = app->WriteProfileString("Options", entry, *value) && stored;
     if (!stored)
-        ui::AfxMessageBox("The DICOM settings could not be saved in the settings file.", ui::MB_OK | ui::MB_ICONERROR);
+        ui::ReportSettingsNotSaved();
     Invalidate(true);
 }

@@ -8,6 +8,7 @@
 #include "app/MainFrm.h"
 #include "platform/LogFile.h"
 #include "platform/Paths.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/SaveAsPdf.h"
@@ -26,12 +27,29 @@ namespace
 telemed::UpdateActions Actions()
 {
     telemed::UpdateActions a;
+    // Posted, not run here: the question may come from a view still being built, and the other
+    // views of Multi View are built after it.
     a.exitProgram = []
     {
-        if (CEcgApp* app = GetEcgApp(); app && app->m_pMainFrame)
-            app->m_pMainFrame->Close();
+        if (CEcgApp* app = GetEcgApp())
+        {
+            app->m_bUpdateExitAsked = true;
+            if (app->m_pMainFrame)
+                app->m_pMainFrame->PostCommand(ui::ID_APP_EXIT);
+        }
+    };
+    a.refused = []
+    {
+        if (CEcgApp* app = GetEcgApp())
+            app->m_bUpdateSetupRefused = true;
     };
     return a;
+}
+
+bool UpdateExitAsked()
+{
+    CEcgApp* app = GetEcgApp();
+    return app && app->m_bUpdateExitAsked;
 }
 
 } // namespace
@@ -46,10 +64,13 @@ CEcgAppView::CEcgAppView()
     m_strDataFolder = data.string();
     std::filesystem::path updates = telemed::UpdateFolder();
 
-    if (telemed::UpdateCheckDue(std::time(nullptr)))
+    // One Yes to the update question per run: after it no later view asks again.
+    CEcgApp* app = GetEcgApp();
+    bool answeredYes = app && (app->m_bUpdateExitAsked || app->m_bUpdateSetupRefused);
+    if (!answeredYes && telemed::UpdateCheckDue(std::time(nullptr)))
         telemed::CheckForUpdate(updates, Actions());
     telemed::WriteServiceProperties(data);
-    if (CEcgApp* app = GetEcgApp(); app && !app->m_strLogFolder.empty())
+    if (app && !app->m_strLogFolder.empty())
         telemed::CleanupLogFiles(app->m_strLogFolder, std::time(nullptr));
 }
 
@@ -110,6 +131,8 @@ void CEcgAppView::OnUploadLater()
 
 void CEcgAppView::OnCheckForUpdates()
 {
+    if (UpdateExitAsked())
+        return;
     if (!telemed::CheckForUpdate(telemed::UpdateFolder(), Actions()))
         ui::AfxMessageBox("Mirovanta is up to date !");
 }
@@ -157,14 +180,16 @@ void CEcgAppView::OnEcgOptions()
     m_nRecTimeLimit = dlg.m_nRecordingTime;
     m_strServicePassword = dlg.m_strPassword;
     app->m_bSerialMode = dlg.m_bSerialCommunication;
+    // A refused password has its own box; any value that cannot be written gets the one box.
     bool stored = app->WriteProfileInt(m_pszSection, "Serial Interface", m_nSerialInterface) &&
                   app->WriteProfileString(m_pszSection, "SerialNumber", m_strSerialNumber) &&
+                  app->WriteProfileString(m_pszSection, "QLRUser", m_strServiceUser) &&
                   app->WriteProfileInt(m_pszSection, "RecTimeLimit", m_nRecTimeLimit) &&
-                  app->WriteProfileInt("Options", "SerialMode", app->m_bSerialMode ? 1 : 0);
+                  app->WriteProfileInt("Options", "SerialMode", app->m_bSerialMode ? 1 : 0) &&
+                  telemed::StoreServicePassword(m_pszSection, m_strServicePassword) !=
+                      telemed::PasswordStore::NotWritten;
     if (!stored)
         ui::ReportSettingsNotSaved();
-    else
-        telemed::StoreServiceCredentials(m_pszSection, m_strServiceUser, m_strServicePassword);
     telemed::WriteServiceProperties(m_strDataFolder);
     Invalidate();
 }

@@ -12,6 +12,7 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 
 using dicom::DicomPeer;
@@ -36,6 +37,17 @@ std::string Get(DcmItem& item, const DcmTagKey& tag, bool searchIntoSub = false)
 bool Has(DcmItem& item, const DcmTagKey& tag)
 {
     return item.tagExists(tag);
+}
+
+// True when the text has at least count characters and the first count are decimal digits.
+bool LeadingDigits(const std::string& text, size_t count)
+{
+    if (text.size() < count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
 }
 
 int Digits(const std::string& text, size_t from, size_t count)
@@ -69,28 +81,38 @@ struct FindContext
     T_ASC_Association* assoc;
     T_ASC_PresentationContextID presId;
     bool cancelled = false;
-    std::string error; // why an answer could not be read
+    std::string failure; // why an answer could not be taken; the query then fails
 };
 
 void OnFindResponse(void* data, T_DIMSE_C_FindRQ* request, int count, T_DIMSE_C_FindRSP*,
                     DcmDataset* identifier)
 {
     auto* c = static_cast<FindContext*>(data);
-    if (identifier)
+    // Nothing may leave this callback into the toolkit: an answer that cannot be taken ends the query.
+    try
     {
-        // Answers in another character set are read as UTF-8 where the toolkit can convert them.
-        identifier->convertToUTF8();
-        try
+        if (identifier && c->failure.empty())
         {
+            // Answers in another character set are read as UTF-8 where the toolkit can convert them.
+            identifier->convertToUTF8();
             c->records->callback(*identifier);
         }
-        catch (const std::exception& e)
-        {
-            c->error = e.what();
-        }
     }
-    // An answer that cannot be read ends the query; the table keeps what it held.
-    if (!c->cancelled && (!c->error.empty() || !c->busy->Step("Answers received: " + std::to_string(count))))
+    catch (const std::exception& e)
+    {
+        c->failure = "answer " + std::to_string(count) + " could not be read: " + e.what();
+    }
+    catch (...)
+    {
+        c->failure = "answer " + std::to_string(count) + " could not be read";
+    }
+    if (!c->failure.empty() && !c->cancelled)
+    {
+        c->cancelled = true;
+        DIMSE_sendCancelRequest(c->assoc, c->presId, request->MessageID);
+        return;
+    }
+    if (!c->cancelled && !c->busy->Step("Answers received: " + std::to_string(count)))
     {
         c->cancelled = true;
         DIMSE_sendCancelRequest(c->assoc, c->presId, request->MessageID);
@@ -122,6 +144,9 @@ std::string DcmFindSCUPandrelCallback::DateText(DcmDataset& identifier)
         const std::string time = Get(identifier, DCM_StudyTime);
         const std::string joined = date + "-" + time;
         if (joined.size() < 8 || time.size() < 8)
+            return joined;
+        // Only a whole date and time are taken apart; anything else a peer sends is kept as it came.
+        if (!LeadingDigits(date, 8) || !LeadingDigits(time, 6))
             return joined;
         const int month = Digits(date, 4, 2);
         if (month < 1 || month > 12)
@@ -300,10 +325,10 @@ bool CFindSCU::Query(const DicomPeer& peer, const char* abstractSyntax, const st
     cond = DIMSE_findUser(association.Assoc(), presId, &request, &query, count, OnFindResponse, &context,
                           DIMSE_NONBLOCKING, m_timeouts.dimse, &response, &statusDetail);
     delete statusDetail;
-    if (!context.error.empty())
+    if (!context.failure.empty())
     {
         association.Abort();
-        LogAndShow("An answer of the peer cannot be read (" + context.error + ")" + where);
+        LogAndShow("The query failed: " + context.failure + where);
         return false;
     }
     if (cond.bad())

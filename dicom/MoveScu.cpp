@@ -3,6 +3,7 @@
 
 #include "dicom/DicomFile.h"
 #include "dicom/NetCommon.h"
+#include "dicom/WvfExportPluginPandrel.h"
 #include "platform/LogFile.h"
 
 #include <dcmtk/dcmdata/dcdict.h>
@@ -20,9 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-
-const char* kEcgClasses[] = {UID_TwelveLeadECGWaveformStorage, UID_GeneralECGWaveformStorage,
-                             UID_AmbulatoryECGWaveformStorage};
 
 std::string ConditionText(const OFCondition& cond)
 {
@@ -97,7 +95,12 @@ void AcceptSub(Retrieve& r, T_ASC_Network* net, T_ASC_Association*& sub, int acs
     const char* verification[] = {UID_VerificationSOPClass};
     cond = ASC_acceptContextsWithPreferredTransferSyntaxes(sub->params, verification, 1, ts, 3);
     if (cond.good())
-        cond = ASC_acceptContextsWithPreferredTransferSyntaxes(sub->params, kEcgClasses, 3, ts, 3);
+    {
+        // Every class the conversion into a recording reads.
+        std::array<const char*, 4> classes = WvfExportPluginPandrel::kWaveformClasses;
+        cond = ASC_acceptContextsWithPreferredTransferSyntaxes(sub->params, classes.data(),
+                                                               int(classes.size()), ts, 3);
+    }
     if (cond.good())
         cond = ASC_acknowledgeAssociation(sub);
     if (cond.bad())
@@ -296,10 +299,7 @@ Ready WaitReadable(T_ASC_Association* main, T_ASC_Network* net, T_ASC_Associatio
 
 bool IsEcgWaveformClass(const std::string& sopClass)
 {
-    for (const char* c : kEcgClasses)
-        if (sopClass == c)
-            return true;
-    return false;
+    return WvfExportPluginPandrel::ConvertsClass(sopClass);
 }
 
 bool PandrelMoveSCU(const std::string&, const std::string& peerHost, unsigned peerPort,

@@ -13,11 +13,11 @@ struct MoveOutcome
 
 // True on failure (the reason in outcome.error, also logged); false when the C-MOVE ended with a
 // success or warning status. The storage service accepts associations only from calledAE (the PACS)
-// and only storage of ECG waveform objects whose SOP Instance UID is a valid UID.
+// and only storage of the waveform objects the conversion reads whose SOP Instance UID is a valid UID.
 bool PandrelMoveSCU(const std::string& unused, const std::string& peerHost, unsigned peerPort,
                     const std::string& calledAE, const std::string& callingAE, unsigned retrievePort,
                     const std::string& outputFolder, const std::string& studyInstanceUid,
                     MoveOutcome& outcome);
 
-// The ECG waveform classes the storage service accepts.
+// The waveform classes the storage service accepts: those the conversion into a recording reads.
 bool IsEcgWaveformClass(const std::string& sopClass);

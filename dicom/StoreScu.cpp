@@ -191,5 +191,8 @@ bool CPandrelStoreSCU::SendFiles(const std::string& file, const std::string& pee
     else
         ui::AfxMessageBox("ECG successfully stored !\nThe PACS answered with the warning status " +
                           dicom::StatusText(response.DimseStatus) + ".");
+    // What the PACS said about the stored object (a changed value, say) is shown as it came.
+    if (!detail.empty())
+        ui::AfxMessageBox("Status Detail:" + detail);
     return true;
 }

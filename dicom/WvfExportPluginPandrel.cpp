@@ -314,6 +314,15 @@ OFCondition WvfExportPluginPandrel::getAndCheckChannelData(WvfWaveform* source, 
     return EC_Normal;
 }
 
+const std::array<const char*, 4> WvfExportPluginPandrel::kWaveformClasses = {
+    "1.2.840.10008.5.1.4.1.1.9.1.2", "1.2.840.10008.5.1.4.1.1.9.1.3", "1.2.840.10008.5.1.4.1.1.9.1.1",
+    "1.2.840.10008.5.1.4.1.1.9.2.1"};
+
+bool WvfExportPluginPandrel::ConvertsClass(const std::string& sopClass)
+{
+    return std::find(kWaveformClasses.begin(), kWaveformClasses.end(), sopClass) != kWaveformClasses.end();
+}
+
 OFCondition WvfExportPluginPandrel::exportFile(WvfWaveform* source, Fclass* target)
 {
     if (source == NULL || target == NULL)
@@ -324,8 +333,7 @@ OFCondition WvfExportPluginPandrel::exportFile(WvfWaveform* source, Fclass* targ
         mv::AppLog(3, "SOP class not set, assuming ECG Waveform Storage");
         ui::AfxMessageBox("SOP class not set, assuming ECG Waveform Storage");
     }
-    else if (sop != "1.2.840.10008.5.1.4.1.1.9.1.2" && sop != "1.2.840.10008.5.1.4.1.1.9.1.3" &&
-             sop != "1.2.840.10008.5.1.4.1.1.9.1.1" && sop != "1.2.840.10008.5.1.4.1.1.9.2.1")
+    else if (!ConvertsClass(sop.c_str()))
     {
         return exportError("Unsopported SOP Class: Only Basic Voice Audio Waveform Storage supported");
     }

@@ -3,6 +3,9 @@
 
 #include "dcmwave/libsrc/wvfwave.h"
 
+#include <array>
+#include <string>
+
 class Fclass;
 
 #include <string>
@@ -18,6 +21,11 @@ const double WVF_EXPORT_MAX_RATE = 20000.0;
 class WvfExportPluginPandrel
 {
 public:
+    // The waveform storage classes exportFile converts: 12-lead, general and ambulatory ECG and
+    // hemodynamic waveforms.
+    static const std::array<const char*, 4> kWaveformClasses;
+    static bool ConvertsClass(const std::string& sopClass);
+
     WvfExportPluginPandrel();
     // Appends the records to the target's create stream and finishes the file on success only.
     virtual OFCondition exportFile(WvfWaveform* source, Fclass* target);

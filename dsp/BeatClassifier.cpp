@@ -174,8 +174,9 @@ void CBeatClassifier::AnalyzeBeat(const int* beat, int* onsetOut, int* offsetOut
                 best = D(i);
                 bestPos = i;
             }
+        // The offset ends on the first sample whose rise is no longer above half the largest.
         offset = bestPos;
-        while (offset + 1 < N && D(offset + 1) > best / 2)
+        while (offset < N - 1 && D(offset) > best / 2)
             ++offset;
     }
 
@@ -536,10 +537,10 @@ void CBeatClassifier::BestMorphMatch(const int* beat, int* typeOut, double* matc
         if (CompareBeats(m_templates[best], m_templates[next], nullptr) < 0.7 &&
             (std::max(b2, n2) < 1 || !UniformMatches(next)))
         {
+            // The beat keeps the match value and shift of its choice; only its number may move down.
             const int lower = std::min(best, next), higher = std::max(best, next);
             CombineTypes(lower, higher);
             best = lower;
-            bestDiff = CompareBeats(m_templates[best], beat, &bestShift);
         }
     }
     *typeOut = best;
@@ -548,7 +549,7 @@ void CBeatClassifier::BestMorphMatch(const int* beat, int* typeOut, double* matc
     *match2Out = CompareBeats2(m_templates[best], beat, nullptr);
 }
 
-int CBeatClassifier::DominantByCounts() const
+int CBeatClassifier::GetDominantType() const
 {
     int best = -1, total = 0;
     for (int t = 0; t < m_typeCount; ++t)
@@ -614,7 +615,7 @@ int CBeatClassifier::DomMonitor(int type, int rhythmClass, int width, int rr)
         mostTotal = std::max(mostTotal, m_domCount[t]);
     }
     if (most == 0 || mostTotal / m_domCount[dom] > 1 || m_domCount[dom] / m_normalCount[dom] > 1)
-        dom = DominantByCounts();
+        dom = GetDominantType();
     for (int t = 0; t < kMaxTypes; ++t)
         if (m_domCount[t] > 10 && m_normalCount[t] == 0 && t != dom && m_class[t] == 1)
             m_class[t] = 13;

@@ -75,7 +75,9 @@ public:
         if (Valid(type))
             m_count[type] = count;
     }
-    int GetDominantType() const { return m_domType; }
+    // The class-1 type with the most beats, else (more than 300 beats in all) the type with the most
+    // beats, else -1. The dominance monitor falls back on it; the driver's noise window uses it.
+    int GetDominantType() const;
     int GetBeatBegin(int type) const { return Valid(type) ? m_beatBegin[type] : 0; }
     int GetBeatEnd(int type) const { return Valid(type) ? m_beatEnd[type] : 0; }
     int GetVentricularCount(int type) const { return Valid(type) ? m_vCount[type] : 0; }
@@ -95,6 +97,11 @@ public:
     void SaveStore(Store& s) const;
     void LoadStore(const Store& s);
     const int* Template(int type) const { return m_templates[type]; }
+    // A type's last match values, newest first (k 0..7).
+    double GetMatchValue(int type, int k) const
+    {
+        return Valid(type) && k >= 0 && k < 8 ? m_matches[type][k] : 0;
+    }
 
     CBeatList& Beats() { return m_beats; }
     const CBeatList& Beats() const { return m_beats; }
@@ -108,7 +115,6 @@ private:
     void BestMorphMatch(const int* beat, int* type, double* match, double* match2, int* shift);
     void CombineTypes(int a, int b);
     int DomMonitor(int type, int rhythmClass, int width, int rr);
-    int DominantByCounts() const;
     bool UniformMatches(int type) const;
     double MeanMatch(int type) const;
     int CheckPCRhythm(int type) const;

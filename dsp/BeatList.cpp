@@ -46,7 +46,7 @@ BeatRecord BeatRecord::Decode(const unsigned char* in)
     return r;
 }
 
-bool CBeatList::Add(int type, const BeatRecord& record)
+bool CBeatList::Add(int type, const BeatRecord& record, int code)
 {
     try
     {
@@ -57,6 +57,8 @@ bool CBeatList::Add(int type, const BeatRecord& record)
         ui::MessageBox("Memory Allocation Error", "");
         return false;
     }
+    if (code == 13)
+        ++m_code13[Slot(type)];
     return true;
 }
 
@@ -84,16 +86,19 @@ void CBeatList::Merge(int kept, int removed, int typeCount)
     auto& to = m_lists[kept];
     auto& from = m_lists[removed];
     to.insert(to.end(), from.begin(), from.end());
+    m_code13[kept] += m_code13[removed];
     for (int t = removed; t < 10; ++t)
     {
         m_lists[t] = std::move(m_lists[t + 1]);
         m_cursor[t] = m_cursor[t + 1];
+        m_code13[t] = m_code13[t + 1];
     }
     // typeCount is the number of types before the merge.
     for (int t = std::max(typeCount - 1, removed); t <= 10; ++t)
     {
         m_lists[t].clear();
         m_cursor[t] = 0;
+        m_code13[t] = 0;
     }
 }
 
@@ -103,6 +108,7 @@ void CBeatList::MoveToUnassigned(int type)
         return;
     auto& to = m_lists[11];
     to.insert(to.end(), m_lists[type].begin(), m_lists[type].end());
+    m_code13[11] += m_code13[type];
     Free(type);
 }
 
@@ -111,6 +117,7 @@ void CBeatList::Free(int type)
     const int s = Slot(type);
     std::vector<BeatRecord>().swap(m_lists[s]);
     m_cursor[s] = 0;
+    m_code13[s] = 0;
 }
 
 void CBeatList::FreeAll()

@@ -28,8 +28,10 @@ class CBeatList
 public:
     static constexpr int kLists = 12; // templates 0..10 and list 11 for beats whose template was replaced
 
-    // false after "Memory Allocation Error"; the beat is then not listed.
-    bool Add(int type, const BeatRecord& record);
+    // false after "Memory Allocation Error"; the beat is then not listed. A beat coded 13 is counted
+    // with its list, so the count follows the list when templates are merged or replaced.
+    bool Add(int type, const BeatRecord& record, int code = 0);
+    int CodedUnclassified(int type) const { return m_code13[Slot(type)]; }
     // Copies the cursor's record and advances; false with a record index 0 when the list is exhausted.
     bool GetNext(int type, BeatRecord& out);
     void Rewind(int type) { m_cursor[Slot(type)] = 0; }
@@ -60,6 +62,7 @@ private:
 
     std::vector<BeatRecord> m_lists[kLists];
     size_t m_cursor[kLists] = {};
+    int m_code13[kLists] = {};
     std::vector<BeatRecord> m_arrays[kLists];
     int m_selected = 0;
 };

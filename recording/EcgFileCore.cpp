@@ -360,7 +360,8 @@ int CEcgFileCore::PatchValue(uint32_t index, float channel3)
 
 bool CEcgFileCore::WriteRecordingInfo()
 {
-    if (!m_updateStream.IsOpen())
+    // A header-less file (version 0) has records where the block would go.
+    if (!m_updateStream.IsOpen() || m_nVersion < 1)
         return false;
     std::array<unsigned char, ecg::kRecordingInfoSize> info{};
     m_recordingInfo.Encode(info.data());
@@ -370,7 +371,8 @@ bool CEcgFileCore::WriteRecordingInfo()
 
 bool CEcgFileCore::WriteComments()
 {
-    if (!m_updateStream.IsOpen())
+    // Only version 2 has a comment table; in a version-1 file records lie there.
+    if (!m_updateStream.IsOpen() || m_nVersion != 2)
         return false;
     std::vector<unsigned char> table(ecg::kCommentTableSize);
     ecg::EncodeComments(m_comments, table.data());
@@ -382,8 +384,13 @@ int CEcgFileCore::RewriteHeader()
 {
     if (m_updateStream.IsOpen())
     {
+        // The file keeps its version: a version-1 file's records begin at 1000, and a header-less
+        // file has no patient block to rewrite.
+        if (m_nVersion < 1)
+            return 0;
         std::array<unsigned char, ecg::kMagicSize + ecg::kPatientInfoSize> head{};
         std::memcpy(head.data(), kMagic, sizeof kMagic);
+        head[ecg::kMagicSize - 1] = static_cast<unsigned char>(m_nVersion);
         m_patientInfo.Encode(head.data() + ecg::kMagicSize);
         if (!m_updateStream.Write(head.data(), head.size()))
             return 0;

@@ -46,6 +46,9 @@ public:
         return m_core.SaveAll(path, withPatient);
     }
     void ClearHeader() { m_core.ClearHeader(); }
+    // The blocks are written only where the file's version has them: the recording block and the
+    // header from version 1, the comment table in version 2; false or 0 otherwise. RewriteHeader
+    // writes the magic with the file's own version and the patient block at the position.
     bool WriteRecordingInfo() { return m_core.WriteRecordingInfo(); }
     int RewriteHeader() { return m_core.RewriteHeader(); }
     bool WriteComments() { return m_core.WriteComments(); }

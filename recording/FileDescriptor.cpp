@@ -6,6 +6,15 @@
 
 namespace mv
 {
+namespace
+{
+std::function<ssize_t(int, void*, size_t, off_t)> g_preadHook;
+}
+
+void SetPreadHook(std::function<ssize_t(int fd, void* buf, size_t n, off_t off)> hook)
+{
+    g_preadHook = std::move(hook);
+}
 
 ssize_t ReadFullAt(int fd, void* buf, size_t n, int64_t off)
 {
@@ -13,7 +22,8 @@ ssize_t ReadFullAt(int fd, void* buf, size_t n, int64_t off)
     size_t done = 0;
     while (done < n)
     {
-        ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(off + static_cast<int64_t>(done)));
+        off_t at = static_cast<off_t>(off + static_cast<int64_t>(done));
+        ssize_t r = g_preadHook ? g_preadHook(fd, p + done, n - done, at) : ::pread(fd, p + done, n - done, at);
         if (r < 0)
         {
             if (errno == EINTR)

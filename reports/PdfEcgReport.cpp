@@ -400,16 +400,23 @@ void PdfEcgReport::DrawGrid(PdfPage& page)
     const double step = kGridMm * kUnitsPerMm;
     const int across = int(std::lround(kStripWidthMm / kGridMm));
     const int down = int(std::lround(kStripHeightMm / kGridMm));
+    // Every second line is solid, and so are the four edges: a side with an odd number of steps would
+    // otherwise end on a dashed line.
+    auto isSolid = [](int k, int last) { return k % 2 == 0 || k == last; };
     for (int solid = 0; solid < 2; ++solid)
     {
         page.Pen(1, 0.65, 0.65, 0.65, solid == 0);
-        for (int k = solid ? 0 : 1; k <= across; k += 2)
+        for (int k = 0; k <= across; ++k)
         {
+            if (isSolid(k, across) != (solid == 1))
+                continue;
             double x = m_strip.left + k * step;
             page.Line(x, H4 - m_strip.top, x, H4 - m_strip.bottom);
         }
-        for (int k = solid ? 0 : 1; k <= down; k += 2)
+        for (int k = 0; k <= down; ++k)
         {
+            if (isSolid(k, down) != (solid == 1))
+                continue;
             double y = H4 - (m_strip.top + k * step);
             page.Line(m_strip.left, y, m_strip.right, y);
         }

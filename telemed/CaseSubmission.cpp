@@ -56,13 +56,29 @@ std::string FileName(const std::string& path)
 }
 
 // Reads the whole file as it stands through the recording's stream, which is left where it was.
-bool ReadWholeFile(Fclass& file, std::vector<unsigned char>& bytes)
+// False when a read failed or fewer bytes came than the file's length.
+bool ReadWholeFile(Fclass& file, std::vector<unsigned char>& bytes, std::string& why)
 {
-    int64_t pos = file.Tell();
-    file.Seek(0);
-    for (int b = file.ReadByte(); b >= 0; b = file.ReadByte())
-        bytes.push_back(static_cast<unsigned char>(b));
-    file.Seek(pos);
+    mv::CFileStream& stream = file.UpdateStream();
+    int64_t pos = stream.Tell();
+    int64_t length = stream.Length();
+    if (length < 0)
+    {
+        why = "its length cannot be read";
+        return false;
+    }
+    bytes.assign(static_cast<size_t>(length), 0);
+    stream.Seek(0);
+    size_t got = stream.Read(bytes.data(), bytes.size());
+    bool failed = stream.Failed();
+    stream.ClearError();
+    stream.Seek(pos);
+    if (failed || got != bytes.size())
+    {
+        why = (failed ? "a read failed after " : "it ended after ") + std::to_string(got) + " of " +
+              std::to_string(length) + " bytes";
+        return false;
+    }
     return true;
 }
 
@@ -241,13 +257,19 @@ void SubmitCase(CaseData& data, int operation, bool completeNow, const Submissio
     }
 
     std::vector<unsigned char> bytes;
-    ReadWholeFile(file, bytes);
-    if (bytes.size() >= static_cast<size_t>(ecg::kPatientInfoOffset) + ecg::kPatientInfoSize)
+    std::string why;
+    if (!ReadWholeFile(file, bytes, why))
     {
-        patient.Encode(bytes.data() + ecg::kPatientInfoOffset);
-        bytes[ecg::kMagicSize - 1] = 2;
+        mv::AppLog(1, "Quellorant case " + caseId + " was opened, but the recording could not be read whole (" +
+                          why + "); nothing was sent: " + data.path);
+        ui::AfxMessageBox("Error reading file !");
+        return;
     }
-    if (bytes.size() >= static_cast<size_t>(ecg::kRecordingInfoOffset) + ecg::kRecordingInfoSize)
+    // The copy sent keeps the file's version: only the blocks that version has are rewritten.
+    const bool hasHeader = file.GetVersion() >= 1;
+    if (hasHeader && bytes.size() >= static_cast<size_t>(ecg::kPatientInfoOffset) + ecg::kPatientInfoSize)
+        patient.Encode(bytes.data() + ecg::kPatientInfoOffset);
+    if (hasHeader && bytes.size() >= static_cast<size_t>(ecg::kRecordingInfoOffset) + ecg::kRecordingInfoSize)
         recording.Encode(bytes.data() + ecg::kRecordingInfoOffset);
 
     std::string base64 = Base64(bytes);
@@ -263,17 +285,23 @@ void SubmitCase(CaseData& data, int operation, bool completeNow, const Submissio
         return;
     }
 
-    // Accepted: now the header blocks and the upload-done flag are written to the recording.
+    // Accepted: now the header blocks and the upload-done flag are written to the recording. A
+    // header-less file has no place for them.
+    if (!hasHeader)
+        mv::AppLog(1, "The submitted recording has no header to mark as uploaded: " + data.path);
     recording.uploadDone = 1;
     file.GetPatientInfo() = patient;
     file.GetRecordingInfo() = recording;
-    int64_t pos = file.Tell();
-    file.Seek(0);
-    bool written = file.Tell() == 0 && file.RewriteHeader() == 1;
-    written = file.WriteRecordingInfo() && written;
-    file.Seek(pos);
-    if (!written)
-        mv::AppLog(1, "The submitted recording's header could not be updated: " + data.path);
+    if (hasHeader)
+    {
+        int64_t pos = file.Tell();
+        file.Seek(0);
+        bool written = file.Tell() == 0 && file.RewriteHeader() == 1;
+        written = file.WriteRecordingInfo() && written;
+        file.Seek(pos);
+        if (!written)
+            mv::AppLog(1, "The submitted recording's header could not be updated: " + data.path);
+    }
 
     if (!completeNow)
         return;

@@ -59,7 +59,8 @@ using RequestSender = std::function<int(SoapRequestKind, const std::string& boun
 
 // Operation 1 submits the recording, 0 sends a Test request, others send nothing. The header
 // rewrite and the upload-done flag reach the file only after AddFile succeeded; before that the
-// file is left as it was, and the bytes sent carry the rewritten header.
+// file is left as it was, and the bytes sent carry the rewritten header. Both keep the file's
+// version; a file that cannot be read to its length is not sent.
 void SubmitCase(CaseData& data, int operation, bool completeNow, const SubmissionSettings& settings);
 // The same with the requests sent through the given sender (the view's transport).
 void SubmitCase(CaseData& data, int operation, bool completeNow, const SubmissionSettings& settings,

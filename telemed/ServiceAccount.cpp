@@ -223,27 +223,35 @@ void ReadServiceCredentials(const std::string& section, ServiceAccount& account)
     account.password = PasswordFromStoredText(text);
 }
 
-bool StoreServiceCredentials(const std::string& section, const std::string& user, const std::string& password)
+PasswordStore StoreServicePassword(const std::string& section, const std::string& password)
 {
     ui::CWinApp* app = ui::AfxGetApp();
-    if (!app || !app->WriteProfileString(section, "QLRUser", user))
-        return false;
+    if (!app)
+        return PasswordStore::NotWritten;
     std::string text = StoredPasswordText(password);
     if (text.size() > kMaxStoredText)
     {
         ui::AfxMessageBox("Password to long !");
-        return false;
+        return PasswordStore::TooLong;
     }
     std::string key = ServicePasswordKey();
     if (key.size() != 8)
-        return false;
+        return PasswordStore::NotWritten;
     std::vector<unsigned char> cipher =
         EncryptServicePassword(key.data(), text.data(), static_cast<int>(text.size()));
     char out[kMaxStoredBase64 + 1];
     if (!Base64Encode(reinterpret_cast<const char*>(cipher.data()), static_cast<unsigned>(cipher.size()), out,
                       sizeof out))
+        return PasswordStore::NotWritten;
+    return app->WriteProfileString(section, "QLRPassword", out) ? PasswordStore::Stored : PasswordStore::NotWritten;
+}
+
+bool StoreServiceCredentials(const std::string& section, const std::string& user, const std::string& password)
+{
+    ui::CWinApp* app = ui::AfxGetApp();
+    if (!app || !app->WriteProfileString(section, "QLRUser", user))
         return false;
-    return app->WriteProfileString(section, "QLRPassword", out);
+    return StoreServicePassword(section, password) == PasswordStore::Stored;
 }
 
 } // namespace telemed

@@ -34,6 +34,15 @@ struct ServiceAccount
 // than 128 characters leaves account.password as it was.
 void ReadServiceCredentials(const std::string& section, ServiceAccount& account);
 
+enum class PasswordStore
+{
+    Stored,
+    TooLong,    // refused with "Password to long !"; the stored value is kept
+    NotWritten, // the setting could not be written
+};
+// Stores the password encrypted as "QLRPassword" of the section.
+PasswordStore StoreServicePassword(const std::string& section, const std::string& password);
+
 // Stores the user as typed and the password encrypted. A password whose stored text would exceed
 // 24 bytes is refused with "Password to long !"; false then, and when a setting cannot be written.
 bool StoreServiceCredentials(const std::string& section, const std::string& user,

@@ -188,15 +188,19 @@ bool CheckForUpdate(const std::filesystem::path& folder, const UpdateActions& ac
         struct stat st
         {
         };
-        bool runnable = IsOwnFolder(folder) && ::lstat(setup.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                        ::access(setup.c_str(), X_OK) == 0;
-        if (!runnable)
+        std::string refusal;
+        if (!IsOwnFolder(folder))
+            refusal = "The setup is not started: the folder " + folder.string() +
+                      " must belong to you, and nobody else may be able to change it.";
+        else if (::lstat(setup.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(setup.c_str(), X_OK) != 0)
+            refusal = "The setup is not started: " + setup.string() + " is not an executable file.";
+        if (!refusal.empty())
         {
             // Refused, so the program stays open: closing it would start nothing in its place.
-            mv::AppLog(
-                1, "The setup is not started: it must be an executable file in a folder only the user can "
-                   "change: " +
-                       setup.string());
+            mv::AppLog(1, refusal);
+            ui::AfxMessageBox(refusal, ui::MB_OK | ui::MB_ICONWARNING);
+            if (actions.refused)
+                actions.refused();
             return true;
         }
         if (!mv::shell::StartProgram({setup.string()}))

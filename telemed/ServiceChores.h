@@ -28,6 +28,8 @@ struct UpdateActions
 {
     // Yes: the setup has been started; the program closes.
     std::function<void()> exitProgram;
+    // Yes, but the setup was refused for safety (and the user told why); the program stays.
+    std::function<void()> refused;
     // No: the answer has been stored; the view restarts its recording clock.
     std::function<void()> postponed;
 };

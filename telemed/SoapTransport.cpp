@@ -2,9 +2,11 @@
 #include "telemed/SoapTransport.h"
 
 #include "platform/LogFile.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
@@ -20,6 +22,9 @@ namespace
 
 constexpr const char* kNoResponse = "No response from Quellorant";
 constexpr const char* kDefaultContentIdDomain = "mirovanta.talvo-telemedicine.com";
+// A screenful of a fault text; a message box lays out longer texts for a long time.
+constexpr size_t kFaultBoxChars = 1500;
+constexpr size_t kFaultBoxLines = 25;
 
 struct CurlDeleter
 {
@@ -78,6 +83,12 @@ void InitResponseBuffer(ResponseBuffer& buffer)
 size_t SoapWriteCallback(const char* data, size_t size, size_t count, ResponseBuffer* buffer)
 {
     size_t n = size * count;
+    if (n > buffer->limit - std::min(buffer->size, buffer->limit))
+    {
+        // Anything other than n stops the transfer with a write error.
+        buffer->overflowed = true;
+        return 0;
+    }
     char* grown = static_cast<char*>(std::realloc(buffer->data, buffer->size + n + 1));
     if (!grown)
     {
@@ -101,6 +112,21 @@ int SoapProgressCallback(void*, int64_t dlTotal, int64_t dlNow, int64_t ulTotal,
                 calls, dlTotal, dlNow, ulTotal, ulNow);
     std::fflush(stdout);
     return 0;
+}
+
+std::string FaultBoxText(const std::string& fault)
+{
+    std::string shown = ui::TruncateChars(fault, kFaultBoxChars);
+    size_t lines = 0;
+    for (size_t pos = shown.find('\n'); pos != std::string::npos; pos = shown.find('\n', pos + 1))
+        if (++lines == kFaultBoxLines)
+        {
+            shown.resize(pos);
+            break;
+        }
+    if (shown.size() < fault.size())
+        shown += " \u2026";
+    return shown;
 }
 
 std::string XmlEscape(const std::string& text)
@@ -231,7 +257,10 @@ int PostSoapRequest(SoapRequestKind kind, const std::string& boundary, const std
     CURLcode rc = curl_easy_perform(h);
     if (rc != CURLE_OK || response.buffer.size == 0)
     {
-        if (rc != CURLE_OK)
+        if (response.buffer.overflowed)
+            mv::AppLog(1, "Quellorant request abandoned: the answer exceeded " +
+                              std::to_string(response.buffer.limit) + " bytes");
+        else if (rc != CURLE_OK)
             mv::AppLog(1, std::string("Quellorant request failed: ") + curl_easy_strerror(rc));
         ui::AfxMessageBox(kNoResponse);
         return -1;
@@ -247,7 +276,7 @@ int PostSoapRequest(SoapRequestKind kind, const std::string& boundary, const std
         size_t gt = answer.find('>', fault);
         size_t end = gt == std::string::npos ? std::string::npos : answer.find("</faultstring", gt);
         if (end != std::string::npos)
-            ui::AfxMessageBox(answer.substr(gt + 1, end - gt - 1));
+            ui::AfxMessageBox(FaultBoxText(answer.substr(gt + 1, end - gt - 1)));
         return -1;
     }
 

@@ -17,16 +17,27 @@ enum SoapRequestKind
     GetCaseURL = 3,
 };
 
+// What is kept of one answer. Real answers are a few kilobytes; a peer that sends more is cut off
+// rather than allowed to fill the memory.
+inline constexpr size_t kMaxAnswerBytes = 4 * 1024 * 1024;
+
 // The answer as it arrives; data is always terminated by a NUL that size does not count.
 struct ResponseBuffer
 {
     char* data = nullptr;
     size_t size = 0;
+    size_t limit = kMaxAnswerBytes;
+    // Set when the peer sent more than limit: the transfer was stopped.
+    bool overflowed = false;
 };
 
 void InitResponseBuffer(ResponseBuffer& buffer);
 size_t SoapWriteCallback(const char* data, size_t size, size_t count, ResponseBuffer* buffer);
 int SoapProgressCallback(void* clientData, int64_t dlTotal, int64_t dlNow, int64_t ulTotal, int64_t ulNow);
+
+// A fault text as a message box can show it: at most a screenful, cut at a character boundary
+// and marked as cut.
+std::string FaultBoxText(const std::string& fault);
 
 std::string XmlEscape(const std::string& text);
 void XmlUnescape(std::string& text);
@@ -51,7 +62,8 @@ TransportSettings ReadTransportSettings();
 
 // Sends one message. 0 success, -1 failure; result is written only when a request of kind 1 or 3
 // succeeds. Only https URLs are sent, the server's certificate and host name are verified, and an
-// HTTP status outside 2xx is a failure whatever the body holds.
+// HTTP status outside 2xx is a failure whatever the body holds. An answer longer than
+// kMaxAnswerBytes is broken off and fails as no answer; a fault box shows FaultBoxText.
 int PostSoapRequest(SoapRequestKind kind, const std::string& boundary, const std::string& message,
                     const std::string& url, std::string& result, const TransportSettings& settings);
 

@@ -212,6 +212,12 @@ void CMDIFrameWnd::Close()
         m_pHost->CloseMainWindow();
 }
 
+void CMDIFrameWnd::PostCommand(unsigned id)
+{
+    if (m_pHost && m_open)
+        m_pHost->PostCommand(id);
+}
+
 void CMDIFrameWnd::OnClose()
 {
     while (!m_children.empty())

@@ -223,6 +223,8 @@ public:
 
     // Asks the host to close the main window (the Exit command).
     void Close();
+    // The command reaches this frame after the present event, as a posted message does.
+    void PostCommand(unsigned id);
     // From the host while the main window closes: every child frame is destroyed.
     void OnClose();
 

@@ -69,6 +69,8 @@ public:
 
     // Closes the main window the normal way: the frame's OnClose runs, then the window goes.
     virtual void CloseMainWindow() = 0;
+    // The main frame gets the command once the present event has been handled, as a posted message.
+    virtual void PostCommand(unsigned id) = 0;
 };
 
 } // namespace ui

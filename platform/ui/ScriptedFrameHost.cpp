@@ -58,6 +58,16 @@ void ScriptedFrameHost::DestroyChildWindow(CMDIChildWnd& child)
         m_active = nullptr;
 }
 
+bool ScriptedFrameHost::RunPosted()
+{
+    std::vector<unsigned> posted;
+    posted.swap(m_posted);
+    for (unsigned id : posted)
+        if (m_frame && !m_closed)
+            m_frame->OnCommand(id);
+    return !posted.empty();
+}
+
 void ScriptedFrameHost::CloseMainWindow()
 {
     if (m_frame && !m_closed)

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace ui
 {
@@ -29,6 +30,10 @@ public:
     void ActivateChildWindow(CMDIChildWnd& child) override { m_active = &child; }
     void DestroyChildWindow(CMDIChildWnd& child) override;
     void CloseMainWindow() override;
+    void PostCommand(unsigned id) override { m_posted.push_back(id); }
+
+    // Delivers the posted commands to the frame, as the message loop would; false when none was posted.
+    bool RunPosted();
 
     // The user resized the main window: the frame hears of it as from a real one.
     void Resize(Size client);
@@ -47,6 +52,7 @@ public:
     std::string m_title;
     std::map<CMDIChildWnd*, Child> m_children;
     CMDIChildWnd* m_active = nullptr;
+    std::vector<unsigned> m_posted;
 };
 
 } // namespace ui

@@ -149,6 +149,14 @@ public:
             Build(c);
         FitTexts();
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Act([this] { m_dlg.Close(); }); });
+        Bind(wxEVT_MOTION, [this](wxMouseEvent& ev) {
+            TrackPointer(ev.GetPosition());
+            ev.Skip();
+        });
+        Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& ev) {
+            TrackPointer(wxDefaultPosition);
+            ev.Skip();
+        });
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& ev) {
             if (ev.GetKeyCode() == WXK_ESCAPE)
                 Act([this] { m_dlg.Close(); });
@@ -280,6 +288,32 @@ public:
     }
 
 private:
+    // The link static under the pointer (dialog pixels) is hovered: it underlines and shows the hand.
+    void TrackPointer(const wxPoint& at)
+    {
+        int under = -1;
+        for (auto& [id, w] : m_windows)
+        {
+            const ui::ControlState* s = m_dlg.Control(id);
+            if (s && s->link && s->res->kind == ui::ControlKind::Static && w->IsShown() && at != wxDefaultPosition &&
+                w->GetRect().Contains(at))
+                under = id;
+        }
+        if (under == m_hovered)
+            return;
+        const int left = m_hovered;
+        m_hovered = under;
+        SetCursor(under >= 0 ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+        Act(
+            [this, left, under]
+            {
+                if (left >= 0)
+                    m_dlg.Hover(left, false);
+                if (under >= 0)
+                    m_dlg.Hover(under, true);
+            });
+    }
+
     // Columns, rows, selection and sort arrow of a report list; rebuilt only where they changed.
     void PushList(int id, wxListCtrl* list, const ui::ControlState& s)
     {
@@ -368,8 +402,12 @@ private:
         {
             auto* t = new wxStaticText(this, wxID_ANY, Wx(c.text), pos, size,
                                        (c.style & ui::CS_CENTER) ? wxALIGN_CENTRE_HORIZONTAL : 0);
-            t->Bind(wxEVT_ENTER_WINDOW, [this, id](wxMouseEvent&) { Act([this, id] { m_dlg.Hover(id, true); }); });
-            t->Bind(wxEVT_LEAVE_WINDOW, [this, id](wxMouseEvent&) { Act([this, id] { m_dlg.Hover(id, false); }); });
+            // A GTK label has no window of its own, so it gets no enter or leave events: the dialog
+            // follows the pointer instead (TrackPointer), from its own motion and from the label's.
+            t->Bind(wxEVT_MOTION, [this, t](wxMouseEvent& ev) {
+                TrackPointer(ScreenToClient(t->ClientToScreen(ev.GetPosition())));
+                ev.Skip();
+            });
             t->Bind(wxEVT_LEFT_UP, [this, id](wxMouseEvent&) { Act([this, id] { m_dlg.Click(id); }); });
             w = t;
             break;
@@ -723,6 +761,7 @@ private:
     std::map<int, ListCache> m_lists;
     bool m_pushing = false;
     int m_focus = -1;
+    int m_hovered = -1;
 };
 
 } // namespace

@@ -269,9 +269,9 @@ ui::Size WxFrameHost::MainClientSize() const
 {
     if (!m_window)
         return {};
+    // The area below the toolbar, where the child frames live: their layout must fit inside it.
     wxSize s = m_window->GetClientSize();
-    int toolbar = m_toolbar ? m_toolbar->GetSize().GetHeight() : 0;
-    return {s.GetWidth(), s.GetHeight() + toolbar};
+    return {s.GetWidth(), s.GetHeight()};
 }
 
 bool WxFrameHost::CreateChildWindow(ui::CMDIChildWnd& child, const ui::Rect& rect, unsigned style)
@@ -306,6 +306,18 @@ void WxFrameHost::DestroyChildWindow(ui::CMDIChildWnd& child)
         return;
     it->second->Destroy();
     m_children.erase(it);
+}
+
+void WxFrameHost::PostCommand(unsigned id)
+{
+    // A call still pending when the window goes is dropped with it.
+    if (m_window)
+        m_window->CallAfter(
+            [this, id]
+            {
+                if (m_frame)
+                    m_frame->OnCommand(id);
+            });
 }
 
 void WxFrameHost::CloseMainWindow()
@@ -426,7 +438,10 @@ std::string WxFrameHost::Describe()
         bar->UpdateMenus();
     ui::Size client = MainClientSize();
     out << "frame title=\"" << m_window->GetTitle().utf8_string() << "\" maximized=" << m_window->IsMaximized()
-        << " shown=" << m_window->IsShown() << " client=" << client.w << "x" << client.h << "\n";
+        << " shown=" << m_window->IsShown() << " client=" << client.w << "x" << client.h;
+    if (m_client)
+        out << " area=" << m_client->GetSize().GetWidth() << "x" << m_client->GetSize().GetHeight();
+    out << "\n";
     std::function<void(wxMenu*, int)> items = [&](wxMenu* menu, int depth) {
         for (wxMenuItem* item : menu->GetMenuItems())
         {

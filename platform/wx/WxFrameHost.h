@@ -33,6 +33,7 @@ public:
     void ActivateChildWindow(ui::CMDIChildWnd& child) override;
     void DestroyChildWindow(ui::CMDIChildWnd& child) override;
     void CloseMainWindow() override;
+    void PostCommand(unsigned id) override;
 
     wxFrame* Window() const { return m_window; }
     int WxId(unsigned command) { return m_ids.ToWx(command); }

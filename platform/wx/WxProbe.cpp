@@ -205,6 +205,17 @@ void WxProbe::Run(const std::string& step)
             sim.MouseClick();
         }
     }
+    else if (verb == "dialoghover")
+    {
+        // The real pointer moved onto a control of the dialog on screen, in the control's pixels.
+        int id = 0, x = 0, y = 0;
+        std::istringstream point(arg);
+        if (point >> id >> x >> y && WxDialogBackend::ControlToScreen(id, x, y))
+        {
+            wxUIActionSimulator sim;
+            sim.MouseMove(x, y);
+        }
+    }
     else if (verb == "key")
     {
         // A real key press: "down", "return" or "escape".
@@ -242,7 +253,8 @@ void WxProbe::Run(const std::string& step)
             for (const ui::ControlResource& c : d->Resource().controls)
                 if (const ui::ControlState* s = d->Control(c.id))
                 {
-                    out << "control " << c.id << " \"" << s->text << "\" link=" << s->link << "\n";
+                    out << "control " << c.id << " \"" << s->text << "\" link=" << s->link
+                        << " underlined=" << s->underlined << "\n";
                     for (const std::string& item : s->items)
                         out << "  item \"" << item << "\"\n";
                     for (const std::vector<std::string>& row : s->rows)

@@ -24,7 +24,8 @@ namespace uiwx
 // "opendialog <id>" (a dialog straight from its description), "drag <x1> <y1> <x2> <y2>" (a real
 // left-button drag over the active view, in its pixels, negative ones from its right or bottom),
 // "rightclick <x> <y>" (a real right click there), "dialogclick <control id> <x> <y>" (a real click on a
-// control of the dialog on screen, in its pixels), "key down|return|escape" (a real key press),
+// control of the dialog on screen, in its pixels), "dialoghover <control id> <x> <y>" (the real pointer
+// moved there), "key down|return|escape" (a real key press),
 // "viewclick <x> <y>" (a left click into the active view), "wait".
 class WxProbe : public wxEvtHandler
 {

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -63,11 +65,19 @@ protected:
     // Beats every 600 samples; the one measured at 3000.
     void Write(const Beat& b, int length = 6000)
     {
+        std::vector<std::pair<int, Beat>> beats;
+        for (int c = 600; c < length; c += 600)
+            beats.push_back({c, b});
+        Write(beats, length);
+    }
+    // Beats at the given samples.
+    void Write(const std::vector<std::pair<int, Beat>>& beats, int length)
+    {
         std::vector<rec::Record> r(static_cast<size_t>(length));
         for (int i = 0; i < length; ++i)
         {
             double v = 0;
-            for (int c = 600; c < length; c += 600)
+            for (const auto& [c, b] : beats)
                 if (std::abs(i - c) < 300)
                     v += b.At(i - c);
             r[size_t(i)].lead2 = static_cast<float>(v);
@@ -150,6 +160,21 @@ TEST_F(BeatWaveMeasureTest, NoFlatStretchBeforeTheRLeavesOnsetAndItsResults)
     EXPECT_EQ(m->m_qrsOnset, -1);
     EXPECT_EQ(m->m_prInterval, 123);
     EXPECT_EQ(m->m_qtInterval, 456);
+}
+
+TEST_F(BeatWaveMeasureTest, WithoutAStopTheLastNeighbourCandidateStands)
+{
+    // Before the beat only a small one whose slopes never reach half the R wave's: the search back
+    // finds no stop, and its last candidate, the small beat's T end, bounds the window.
+    const Beat b;
+    Beat small;
+    small.p = 10;
+    small.r = 100;
+    Write({{2400, small}, {3000, b}}, 6000);
+    ASSERT_TRUE(m->LoadWindow(3001, &f));
+    m->Measure(true);
+    const int tEnd = 2400 + small.tEnd - (3001 - 1024 - 1); // the small beat's T end in the window
+    EXPECT_NEAR(m->m_windowStart, (tEnd + m->m_rPeak) / 2, 4);
 }
 
 } // namespace

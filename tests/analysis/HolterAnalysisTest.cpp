@@ -213,4 +213,92 @@ TEST_F(HolterAnalysisTest, CancelStopsThePass)
     EXPECT_EQ(analysis->AnalysedChannel(), -1);
 }
 
+TEST_F(HolterAnalysisTest, ReplacedTypesTakeTheirUnclassifiedCountsToList11)
+{
+    // Thirteen morphologies of three beats each at irregular intervals, all coded 13 (no dominant type
+    // yet), then regular normal beats and one early wide beat. The classifier runs out of templates:
+    // the wide beat replaces a type whose three beats move to list 11 and takes its number.
+    const int family[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13, 14};
+    const int irregular[] = {420, 300, 610, 350, 520, 680, 330, 450, 590, 310, 640, 380};
+    std::vector<synth::Beat> beats;
+    int p = 250;
+    for (; p < 500 * 9; p += 400) // learning
+        beats.push_back({p, synth::Normal()});
+    int j = 0;
+    for (int k : family)
+        for (int n = 0; n < 3; ++n, p += irregular[j++ % 12])
+            beats.push_back({p, synth::FamilyShape(k)});
+    for (int n = 0; n < 20; ++n, p += 400)
+        beats.push_back({p, synth::Normal()});
+    p -= 140;
+    const int widePosition = p;
+    beats.push_back({p, synth::Wide()});
+    for (p += 540; p < widePosition + 5500; p += 400)
+        beats.push_back({p, synth::Normal()});
+    const auto out = Analyse(rec::FromSamples(synth::Render(p + 500, beats)));
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(analysis->Classifier().TypeCount(), 11);
+    ASSERT_GE(analysis->Beats().Array(11).size(), 4u); // the first beat and a replaced type's three
+
+    int wideType = -1;
+    for (int t = 0; t < CBeatClassifier::kMaxTypes; ++t)
+    {
+        int coded13 = 0;
+        for (const BeatRecord& b : analysis->Beats().Array(t))
+        {
+            coded13 += out[size_t(b.index - 1)].code == 13;
+            if (std::abs(b.index - 1 - widePosition) <= 15)
+                wideType = t;
+        }
+        // A list none of whose beats was coded 13 does not end as class 13.
+        if (!analysis->Beats().Array(t).empty() && coded13 == 0)
+        {
+            EXPECT_NE(analysis->Classifier().GetBeatClass(t), 13) << t;
+        }
+    }
+    ASSERT_GE(wideType, 0);
+    EXPECT_EQ(analysis->Beats().Array(wideType).size(), 1u);
+    EXPECT_EQ(out[size_t(analysis->Beats().Array(wideType)[0].index - 1)].code, 5);
+    EXPECT_EQ(analysis->Classifier().GetBeatClass(wideType), 5);
+    analysis->HourlyStatistics(&stats);
+    EXPECT_EQ(stats.counts[HolterStatistics::kVentricular][0], 1);
+    EXPECT_EQ(stats.counts[HolterStatistics::kNormal][0] + stats.counts[HolterStatistics::kVentricular][0] +
+                  stats.counts[HolterStatistics::kUnclassified][0],
+              stats.beatCount);
+}
+
+TEST_F(HolterAnalysisTest, BeatPictureHasTheDetectedSampleAtIndexForty)
+{
+    // The picture of the first classified beat becomes template 0 (less its level). The detector is
+    // run alone beside the driver to learn where it put that beat.
+    const int length = 500 * 14;
+    const auto s = synth::Render(length, synth::Regular(length, 400, 250, synth::Normal()));
+    CQrsDetector alone;
+    alone.Detect(0, true);
+    std::vector<int> found;
+    int type = 0, templ = 0;
+    for (int i = 0; i < length && analysis->Classifier().TypeCount() == 0; ++i)
+    {
+        if (const int d = alone.Detect(s[size_t(i)], false))
+            found.push_back(i - d);
+        analysis->BeatDetectAndClassify(s[size_t(i)], &type, &templ, nullptr);
+    }
+    ASSERT_EQ(analysis->Classifier().TypeCount(), 1);
+    ASSERT_GE(found.size(), 2u);
+    // The 500 samples from 200 before the second detected beat, averaged in fives.
+    const int first = found[1] - 200;
+    ASSERT_GE(first, 0);
+    std::vector<int> bins(100), picture(100), expected(100);
+    for (int k = 0; k < 100; ++k)
+        for (int m = 0; m < 5; ++m)
+            bins[size_t(k)] += s[size_t(first + 5 * k + m)];
+    const int* t = analysis->Classifier().Template(0);
+    for (int k = 0; k < 100; ++k)
+    {
+        expected[size_t(k)] = bins[size_t(k)] / 5 - bins[0] / 5;
+        picture[size_t(k)] = t[k] - t[0];
+    }
+    EXPECT_EQ(picture, expected);
+}
+
 } // namespace

@@ -156,3 +156,67 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     EXPECT_GE(screen.width, 640u);
     EXPECT_GE(screen.height, 480u);
 }
+
+TEST_F(ProgramStartTest, AboutLinkUnderlinesWhileThePointerIsOverIt)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    apptest::OwnDisplay display;
+    ASSERT_TRUE(display.Ok());
+    const fs::path over = this->home->Root() / "over.txt";
+    const fs::path away = this->home->Root() / "away.txt";
+    const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-about-hover.png";
+    const fs::path script = this->home->Root() / "probe";
+    mvtest::WriteFile(script, "wait\ncommand 57664\nwait\ndialoghover 1000 4 4\nwait\ndialog " + over.string() +
+                                  "\nscreenshot " + shot.string() + "\ndialoghover 1000 4 -30\nwait\ndialog " +
+                                  away.string() + "\nclick 1\nwait\ncommand 57665\n");
+    pid_t pid = apptest::StartProgram(script);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(apptest::EndWithin(pid, status, std::chrono::seconds(40))) << "program did not end on Exit";
+    EXPECT_NE(mvtest::ReadFile(over).find("control 1000 \"www.talvo-telemedicine.example\" link=1 underlined=1"),
+              std::string::npos)
+        << mvtest::ReadFile(over);
+    EXPECT_NE(mvtest::ReadFile(away).find("control 1000 \"www.talvo-telemedicine.example\" link=1 underlined=0"),
+              std::string::npos)
+        << mvtest::ReadFile(away);
+}
+
+TEST_F(ProgramStartTest, MultiViewQuartersFitTheMaximisedClientArea)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    apptest::OwnDisplay display("1920x1080x24");
+    ASSERT_TRUE(display.Ok());
+    if (!display.HasWindowManager())
+        GTEST_SKIP() << "no window manager to maximise the window";
+    const fs::path dump = this->home->Root() / "dump.txt";
+    const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-multiview.png";
+    const fs::path script = this->home->Root() / "probe";
+    mvtest::WriteFile(script, "wait\ncommand " + std::to_string(res::ID_MULTI_VIEW) + "\nwait\nwait\ndump " +
+                                  dump.string() + "\nscreenshot " + shot.string() + "\ncommand 57665\n");
+    pid_t pid = apptest::StartProgram(script);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(apptest::EndWithin(pid, status, std::chrono::seconds(40))) << "program did not end on Exit";
+    const std::string text = mvtest::ReadFile(dump);
+    int w = 0, h = 0;
+    // The panel the child frames are placed in, measured apart from what the layout is given.
+    size_t c = text.find("area=");
+    ASSERT_NE(c, std::string::npos) << text;
+    ASSERT_EQ(std::sscanf(text.c_str() + c, "area=%dx%d", &w, &h), 2);
+    EXPECT_NE(text.find("maximized=1"), std::string::npos) << text;
+    int children = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        int x = 0, y = 0, cw = 0, ch = 0;
+        if (std::sscanf(line.c_str(), "child %d %d %d %d", &x, &y, &cw, &ch) != 4)
+            continue;
+        ++children;
+        // Each quarter, its outline included, lies inside the area below the toolbar.
+        EXPECT_LE(x + cw, w) << line << "\n" << text;
+        EXPECT_LE(y + ch, h) << line << "\n" << text;
+    }
+    EXPECT_EQ(children, 4) << text;
+}

@@ -2,8 +2,13 @@
 #include "res/SettingsDialogs.h"
 #include "AppViewFixture.h"
 #include "app/DlgCommunication.h"
+#include "platform/Profile.h"
+#include "platform/UniqueFd.h"
 #include "res/Resource.h"
+#include "platform/UniqueFd.h"
 #include "telemed/ServiceAccount.h"
+
+#include <cerrno>
 
 namespace fs = std::filesystem;
 
@@ -93,6 +98,65 @@ TEST_F(SettingsDialogsTest, EcgOptionsRefusesALongPasswordAndCancelChangesNothin
     ASSERT_TRUE(Command(res::ID_ECG_OPTIONS));
     EXPECT_EQ(app->GetProfileString("Options", "QLRUser", ""), "vet");
     EXPECT_EQ(view->m_nSerialInterface, port);
+}
+
+TEST_F(SettingsDialogsTest, EcgOptionsTellsWhenTheAccountCannotBeSaved)
+{
+    ASSERT_TRUE(telemed::StoreServiceCredentials("Options", "vet", "old-pw"));
+    // How many syncs one stored value takes, so a failure can be put on one chosen value.
+    int syncs = 0;
+    mv::SetFsyncHook(
+        [&syncs](int)
+        {
+            ++syncs;
+            return 0;
+        });
+    app->WriteProfileInt("Options", "Calibration", 1);
+    mv::SetFsyncHook({});
+    const int perValue = syncs;
+    ASSERT_GT(perValue, 0);
+    const std::string told = "The settings could not be saved to " + app->Profile().File().string() + ".";
+    // The dialog writes, in order: Serial Interface, SerialNumber, QLRUser, RecTimeLimit, SerialMode,
+    // QLRPassword.
+    const struct
+    {
+        const char* name;
+        int valuesStored;
+        const char* user;
+        const char* password;
+    } cases[] = {{"QLRUser fails", 2, "vet", "old-pw"}, {"QLRPassword fails", 5, "clinic-7", "old-pw"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(telemed::StoreServiceCredentials("Options", "vet", "old-pw"));
+        dialogs.Expect(res::IDD_MIROVANTA_OPTIONS,
+                       [](ui::CDialog& d)
+                       {
+                           d.Type(res::IDC_SERVICE_USER, "clinic-7");
+                           d.Type(res::IDC_SERVICE_PASSWORD, "new-pw");
+                           d.Click(ui::IDOK);
+                       });
+        boxes.Expect(told);
+        int calls = 0;
+        const int allowed = c.valuesStored * perValue;
+        mv::SetFsyncHook(
+            [&calls, allowed](int)
+            {
+                if (++calls <= allowed)
+                    return 0;
+                errno = ENOSPC;
+                return -1;
+            });
+        ASSERT_TRUE(Command(res::ID_ECG_OPTIONS));
+        mv::SetFsyncHook({});
+        EXPECT_TRUE(boxes.Unexpected().empty());
+        EXPECT_TRUE(boxes.Unconsumed().empty());
+        boxes.Clear();
+        EXPECT_EQ(app->GetProfileString("Options", "QLRUser", ""), c.user);
+        telemed::ServiceAccount account;
+        telemed::ReadServiceCredentials("Options", account);
+        EXPECT_EQ(account.password, c.password);
+    }
 }
 
 TEST_F(SettingsDialogsTest, PracticeAddressWritesAllFiveLines)
@@ -238,6 +302,64 @@ TEST_F(SettingsDialogsTest, DicomSettingsCutsReformatsAndRefusesLongAeTitles)
                    });
     ASSERT_TRUE(Command(res::ID_DICOM_SETTINGS));
     EXPECT_EQ(app->GetProfileString("Options", "PACS Server Port", ""), "104");
+}
+
+TEST_F(SettingsDialogsTest, DicomSettingsRefusesAeTitlesTheNetworkCannotSend)
+{
+    const std::string refused =
+        " is no valid AE title: it must not be empty or only blanks, and must not hold a "
+        "backslash or a control character. Please correct it.";
+    struct Case
+    {
+        int control;
+        std::string title;
+        const char* label;
+    } cases[] = {
+        {res::IDC_DICOM_PACS_AE, "PACS\\2", "Destination AE Title"},
+        {res::IDC_DICOM_WL_AE, "WL\tAE", "Worklist Server AE Title"},
+        {res::IDC_DICOM_OWN_AE, "    ", "Mirovanta AE Title"},
+        {res::IDC_DICOM_OWN_AE, "", "Mirovanta AE Title"},
+    };
+    const std::string before = app->GetProfileString("Options", "AESCP", "-"), held = app->m_strAESCP;
+    for (const Case& c : cases)
+    {
+        dialogs.Expect(res::IDD_DICOM_SETTINGS,
+                       [&](ui::CDialog& d)
+                       {
+                           d.Type(c.control, c.title);
+                           d.Click(ui::IDOK); // refused: the dialog stays open
+                           d.Click(ui::IDCANCEL);
+                       });
+        boxes.Expect(std::string(c.label) + refused);
+        ASSERT_TRUE(Command(res::ID_DICOM_SETTINGS)) << c.title;
+        EXPECT_EQ(boxes.Unconsumed(), std::vector<std::string>{}) << c.title;
+    }
+    EXPECT_EQ(app->GetProfileString("Options", "AESCP", "-"), before);
+    EXPECT_EQ(app->m_strAESCP, held);
+}
+
+TEST_F(SettingsDialogsTest, DicomSettingsThatCannotBeSavedShowTheSettingsBox)
+{
+    const std::string stored =
+        mv::Profile(app->Profile().File()).GetString("Options", "PACS Server Port", "-");
+    mv::SetFsyncHook(
+        [](int)
+        {
+            errno = EIO;
+            return -1;
+        });
+    dialogs.Expect(res::IDD_DICOM_SETTINGS,
+                   [](ui::CDialog& d)
+                   {
+                       d.Type(res::IDC_DICOM_PACS_PORT, "4242");
+                       d.Click(ui::IDOK);
+                   });
+    boxes.Expect("The settings could not be saved to " + app->Profile().File().string() + ".");
+    const bool ran = Command(res::ID_DICOM_SETTINGS);
+    mv::SetFsyncHook({});
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(boxes.Unconsumed(), std::vector<std::string>{});
+    EXPECT_EQ(mv::Profile(app->Profile().File()).GetString("Options", "PACS Server Port", "-"), stored);
 }
 
 } // namespace

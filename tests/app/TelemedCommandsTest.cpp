@@ -1,8 +1,13 @@
 // The upload and update commands of the application's view, through the frame's command routing.
 #include "AppViewFixture.h"
+#include "ProgramRun.h"
+#include "platform/Profile.h"
 #include "recording/Fclass.h"
 #include "res/Resource.h"
 #include "support/HttpsPeer.h"
+
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -63,6 +68,101 @@ TEST_F(TelemedCommandsTest, CheckForUpdatesLooksInTheUpdateFolder)
     boxes.Expect("A new version of Mirovanta is available.\nDo you want to install it now ?", ui::IDNO);
     EXPECT_TRUE(Command(res::ID_CHECK_UPDATES));
     EXPECT_EQ(app->GetProfileInt("Options", "UpdatePostponedCount", 0), 1);
+}
+
+TEST_F(TelemedCommandsTest, MultiViewAsksOnceAndStartsTheSetupOnce)
+{
+    const char* question = "A new version of Mirovanta is available.\nDo you want to install it now ?";
+    const struct
+    {
+        const char* name;
+        bool executable;
+        bool closes;
+    } cases[] = {{"a setup that runs", true, true}, {"a setup refused", false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::path updates = home->Root() / (std::string("updates-") + (c.executable ? "x" : "r"));
+        fs::path marker = home->Root() / "started.txt";
+        fs::remove(marker);
+        ASSERT_NE(Start(), nullptr);
+        app->WriteProfileString("Options", "Update Folder", updates.string());
+        fs::create_directories(updates);
+        fs::permissions(updates, fs::perms::owner_all, fs::perm_options::replace);
+        fs::path setup = updates / "MirovantaSetup-7.0.0-Build-001.exe";
+        mvtest::WriteFile(setup, "#!/bin/sh\necho started >> '" + marker.string() + "'\n");
+        fs::permissions(setup, c.executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace);
+
+        boxes.Expect(question, ui::IDYES);
+        if (!c.executable)
+            boxes.Expect("The setup is not started: " + setup.string() + " is not an executable file.");
+        EXPECT_TRUE(Command(res::ID_MULTI_VIEW));
+        EXPECT_EQ(app->m_pMainFrame->Children().size(), 4u) << "every view is built";
+        EXPECT_FALSE(host.m_closed) << "nothing closes while the views are being built";
+        EXPECT_EQ(host.RunPosted(), c.closes);
+        EXPECT_EQ(host.m_closed, c.closes);
+        EXPECT_TRUE(boxes.Unexpected().empty()) << "one question, not one per view";
+        EXPECT_TRUE(boxes.Unconsumed().empty());
+
+        if (c.executable)
+        {
+            for (int i = 0; i < 100 && !fs::exists(marker); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(fs::exists(marker) ? mvtest::ReadFile(marker) : "", "started\n") << "started once";
+        }
+        else
+            EXPECT_FALSE(fs::exists(marker));
+        boxes.Clear();
+        app->WriteProfileInt("Options", "MultiView", 0);
+        app->WriteProfileString("Options", "Update Folder", "");
+        app.reset();
+        host = ui::ScriptedFrameHost();
+    }
+}
+
+// The real program: Multi View with a newer setup in the update folder; Yes in the first view's
+// question starts the setup once and the program ends.
+TEST_F(TelemedCommandsTest, TheProgramInMultiViewStartsTheSetupOnceAndEnds)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const fs::path updates = home->Root() / "own-updates";
+    const fs::path marker = home->Root() / "started.txt";
+    fs::create_directories(updates);
+    fs::permissions(updates, fs::perms::owner_all, fs::perm_options::replace);
+    {
+        mv::Profile settings(mv::Profile::DefaultFile("Talvo-Telemedicine", "Mirovanta-Ecg"));
+        ASSERT_TRUE(settings.WriteString("Options", "Update Folder", updates.string()));
+    }
+    const fs::path probe = home->Root() / "probe";
+    mvtest::WriteFile(probe, "wait\nwait\nwait\ncommand " + std::to_string(res::ID_MULTI_VIEW) +
+                                 "\nwait\nwait\nwait\nscreenshot " +
+                                 (fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-update-question.png").string() +
+                                 "\nkey return\nwait\nwait\nwait\nwait\n");
+    apptest::OwnDisplay display;
+    ASSERT_TRUE(display.Ok());
+    pid_t pid = apptest::StartProgram(probe);
+    ASSERT_GT(pid, 0);
+    // The setup is put in place once the first view has made its check (its properties file comes
+    // after it), before the probe chooses Multi View.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    ASSERT_NE(state, nullptr);
+    const fs::path properties = fs::path(state) / "Mirovanta" / "corvane.properties";
+    for (int i = 0; i < 2000 && !fs::exists(properties); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(properties));
+    const fs::path setup = updates / "MirovantaSetup-7.0.0-Build-001.exe";
+    mvtest::WriteFile(setup, "#!/bin/sh\necho started >> '" + marker.string() + "'\n");
+    fs::permissions(setup, fs::perms::owner_all, fs::perm_options::replace);
+    int status = 0;
+    const bool ended = apptest::EndWithin(pid, status, std::chrono::seconds(60));
+    EXPECT_TRUE(ended) << "the program did not end after Yes";
+    for (int i = 0; i < 100 && !fs::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(fs::exists(marker) ? mvtest::ReadFile(marker) : "", "started\n") << "the setup starts once";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/Dao.h"
 #include "platform/ui/WinApp.h"
 #include "repository/RepositoryDatabase.h"
+#include "support/AnswerPeer.h"
 #include "support/DicomPeers.h"
 #include "support/TempHome.h"
 #include "view/EcgAppState.h"
@@ -232,6 +233,12 @@ TEST(NetValues, DateTextsOfAnswers)
         {"20240302", "101500.25", nullptr, "Mar 02, 2024 10:15:00"},
         {"20241302", "101500.25", nullptr, "20241302-101500.25"},
         {"20240302", nullptr, nullptr, ""},
+        // No whole date or time: the texts are kept as they came, not taken apart.
+        {"20241", "101500.25", nullptr, "20241-101500.25"},
+        {"2024030", "10150000", nullptr, "2024030-10150000"},
+        {"2024-3-2", "101500.25", nullptr, "2024-3-2-101500.25"},
+        {"20240302", "10:15:00", nullptr, "20240302-10:15:00"},
+        {"", "101500.25", nullptr, "-101500.25"},
         {nullptr, nullptr, "20240305", "Mar 05, 2024"},
         {nullptr, nullptr, "20240230", "invalid date 20240230"},
     };
@@ -329,6 +336,122 @@ TEST_F(NetTest, SendFaultsEndCleanlyWithTheirMessage)
     EXPECT_FALSE(store.SendFiles(text, "127.0.0.1", down, "PACS", kOwnAE));
     EXPECT_FALSE(store.SendFiles(home->Root() / "missing.dce", "127.0.0.1", down, "PACS", kOwnAE));
     EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{"Bad DICOM file: ", "cannot access file: "}));
+}
+
+TEST_F(NetTest, StoreStatusesOfThePeerAreToldAsTheyAre)
+{
+    Show(10000);
+    ASSERT_TRUE(dicom::WriteDicomFile(*view, SentFile(), "Error loading ECG File"));
+    AnswerPeer peer(home->Root() / "peer", {"STORE 1 0xA700", "STORE 2 0xB000", "STORE 3 0x0000 detail"});
+    ASSERT_TRUE(peer.Started());
+    const std::string where =
+        "\nPACS: " + std::string(AnswerPeer::kAE) + " at 127.0.0.1:" + std::to_string(peer.Port());
+    CPandrelStoreSCU store;
+
+    // Refused: a failure, never "stored".
+    EXPECT_FALSE(store.SendFiles(SentFile(), "127.0.0.1", peer.Port(), AnswerPeer::kAE, kOwnAE));
+    EXPECT_EQ(store.LastStatus(), 0xA700);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{
+                               "The PACS did not store the ECG: status 0xA700 (Out of resources)" + where});
+    // A warning: stored.
+    EXPECT_TRUE(store.SendFiles(SentFile(), "127.0.0.1", peer.Port(), AnswerPeer::kAE, kOwnAE));
+    EXPECT_EQ(TakeBoxes(),
+              std::vector<std::string>{
+                  "ECG successfully stored !\nThe PACS answered with the warning status 0xB000 (Warning)."});
+    // Stored with a status detail: its own box after the confirmation.
+    EXPECT_TRUE(store.SendFiles(SentFile(), "127.0.0.1", peer.Port(), AnswerPeer::kAE, kOwnAE));
+    const auto texts = TakeBoxes();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "ECG successfully stored !");
+    EXPECT_EQ(texts[1].rfind("Status Detail:", 0), 0u) << texts[1];
+    EXPECT_NE(texts[1].find("Stored with a changed patient name"), std::string::npos) << texts[1];
+}
+
+TEST_F(NetTest, QueryAnswersAreReadDefensivelyAndAFailedQueryKeepsTheTable)
+{
+    const fs::path folder = home->Root() / "peer";
+    fs::create_directories(folder);
+    // A short study date beside a long time, and a multi-valued accession number.
+    ASSERT_TRUE(
+        DumpToDicom("(0008,0020) DA [20241]\n(0008,0030) TM [101500.25]\n(0008,0050) SH [ACC-1\\ACC-2]\n"
+                    "(0010,0010) PN [Short^Date]\n(0010,0020) LO [P-1]\n",
+                    folder / "short.dcm"));
+    ASSERT_TRUE(
+        DumpToDicom("(0008,0050) SH [ACC-3]\n(0010,0010) PN [Whole^Rex]\n(0010,0020) LO [P-2]\n"
+                    "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with undefined "
+                    "length)\n(0040,0002) DA [20241]\n(fffe,e00d) na (ItemDelimitationItem)\n"
+                    "(fffe,e0dd) na (SequenceDelimitationItem)\n",
+                    folder / "scheduled.dcm"));
+    AnswerPeer peer(folder, {"FIND 1 0x0000 " + (folder / "short.dcm").string() + " " +
+                                 (folder / "scheduled.dcm").string(),
+                             "FIND 2 0xC001 " + (folder / "short.dcm").string()});
+    ASSERT_TRUE(peer.Started());
+    state->m_strWorklistServerPort = std::to_string(peer.Port());
+    state->m_strWLAESCP = AnswerPeer::kAE;
+    ASSERT_EQ(dicom::LoadWorklist(), 0);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    const std::vector<std::vector<std::string>> rows = {
+        {"Short^Date", "P-1", "20241-101500.25", ""},
+        {"Whole^Rex", "P-2", "invalid date 20241", "ACC-3"},
+    };
+    const std::vector<std::string> columns = {"pname", "dcmpid", "ascno", "accession"};
+    EXPECT_EQ(Rows("SELECT * FROM Worklist ORDER BY pname", columns), rows);
+
+    // A failure status after one answer: the query failed, and the table is as it was.
+    EXPECT_EQ(dicom::LoadWorklist(), 1);
+    EXPECT_EQ(TakeBoxes(),
+              std::vector<std::string>{"The query failed: status 0xC001 (Cannot understand)\nPeer: " +
+                                       std::string(AnswerPeer::kAE) +
+                                       " at 127.0.0.1:" + std::to_string(peer.Port())});
+    EXPECT_EQ(Rows("SELECT * FROM Worklist ORDER BY pname", columns), rows);
+}
+
+TEST_F(NetTest, RetrieveAnswersBadInstanceUidsAndTakesEveryConvertedClass)
+{
+    Show(10000);
+    ASSERT_TRUE(dicom::WriteDicomFile(*view, SentFile(), "Error loading ECG File"));
+    const fs::path folder = home->Root() / "peer";
+    fs::create_directories(folder);
+    struct Object
+    {
+        const char* name;
+        const char* change;
+        const char* answer;
+    } objects[] = {
+        {"abc.dcm", "(0008,0018)=abc", "0xC000"},
+        {"dots.dcm", "(0008,0018)=1..2", "0xC000"},
+        {"hemodynamic.dcm", "(0008,0016)=1.2.840.10008.5.1.4.1.1.9.2.1", "0x0000"},
+    };
+    std::string row = "MOVE 1 0x0000 " + std::to_string(ownPort);
+    for (const Object& o : objects)
+    {
+        const fs::path file = folder / o.name;
+        fs::copy_file(SentFile(), file);
+        ASSERT_EQ(mvtest::Run("dcmodify -nb -m '" + std::string(o.change) + "' '" + file.string() + "'"), 0);
+        row += " " + file.string();
+    }
+    AnswerPeer peer(folder, {row});
+    ASSERT_TRUE(peer.Started());
+    const fs::path study = home->Root() / "study";
+    fs::create_directories(study);
+    MoveOutcome outcome;
+    EXPECT_FALSE(PandrelMoveSCU("", "127.0.0.1", unsigned(peer.Port()), AnswerPeer::kAE, kOwnAE,
+                                unsigned(ownPort), study.string(), "1.2.3", outcome))
+        << outcome.error;
+    const std::string log = peer.Log();
+    for (const Object& o : objects)
+        EXPECT_NE(log.find("sub-store " + (folder / o.name).string() + " " + o.answer + "\n"),
+                  std::string::npos)
+            << o.name << "\n"
+            << log;
+    // Only the hemodynamic object, under its own valid UID.
+    ASSERT_EQ(outcome.received.size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(study), fs::directory_iterator()), 1);
+    DcmFileFormat received;
+    ASSERT_TRUE(received.loadFile(outcome.received[0].c_str()).good());
+    OFString sopClass;
+    received.getDataset()->findAndGetOFString(DCM_SOPClassUID, sopClass);
+    EXPECT_EQ(sopClass, "1.2.840.10008.5.1.4.1.1.9.2.1");
 }
 
 TEST_F(NetTest, WorklistFromWlmscpfsFillsTheTableAndThePickFindsOrAddsThePatient)

@@ -198,4 +198,44 @@ TEST(PulseRate, IgnoresPulsesTooSmallOrTooClose)
         EXPECT_EQ(rates[i], 150) << i;
 }
 
+TEST(PulseRate, NeverAbove247)
+{
+    // However close the pulses come, the dead time keeps the rate at 247 or below.
+    for (int period = 100; period <= 130; ++period)
+    {
+        DSP_PulseRate p;
+        std::vector<int> rates;
+        FeedPulses(p, 40 * period, period, 2000.0, &rates);
+        ASSERT_FALSE(rates.empty()) << period;
+        for (int r : rates)
+            EXPECT_LE(r, 247) << period;
+    }
+}
+
+TEST(PulseRate, TheTopIsTheFirstOfEqualLargestValues)
+{
+    // Two equal peaks with a dip between them. Seen from the first peak, the next dip lies only two
+    // positions on, too close for a pulse; only once the first peak has left the window does the
+    // second one count. With the top at the last of the equal values it would count at once.
+    std::vector<double> shape(13, 300.0);
+    shape[0] = 0;
+    shape[1] = 2000;
+    shape[3] = 0;
+    shape[7] = 2000;
+    shape[12] = 0;
+    DSP_PulseRate p;
+    const int start = 300;
+    int recognised = -1;
+    for (int n = 0; n < start + 400 && recognised < 0; ++n)
+    {
+        const int k = n - start;
+        const double x = k >= 0 && k < int(shape.size()) ? shape[size_t(k)] : 300.0;
+        if (p.Step(x) != 0)
+            recognised = n;
+    }
+    // The window holds 128 values: the first peak (shape position 1) leaves it when the value of
+    // shape position 1 + 128 comes in.
+    EXPECT_EQ(recognised, start + 1 + 128);
+}
+
 } // namespace

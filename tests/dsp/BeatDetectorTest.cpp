@@ -267,6 +267,61 @@ TEST(QrsDetectorTest, PeaksBelowTheLimitAndSilenceRelearn)
     EXPECT_GE(late, expected - 1);
 }
 
+// The largest integrated value of one beat of amplitude r, alone in a quiet stretch.
+int IntegratedPeak(double r)
+{
+    CQrsFilter f;
+    int peak = 0;
+    for (int v : synth::Render(800, {{300, synth::Normal(r)}}))
+        peak = std::max(peak, f.Filter(v, false));
+    return peak;
+}
+
+// One signal each, with the figure that tells a sound detector from a slightly wrong one.
+struct DetectorCase
+{
+    const char* what;
+    int (*run)();
+    int expected;
+};
+
+const DetectorCase kDetectorCases[] = {
+    {"beats of growing height: the threshold follows the median at index 4 of the descending eight",
+     []
+     {
+         std::vector<synth::Beat> beats;
+         for (int k = 0; k < 8; ++k)
+             beats.push_back({250 + 500 * k, synth::Normal(600 + 100 * k)});
+         const auto s = synth::Render(4000, beats);
+         CQrsDetector d;
+         d.Detect(0, true);
+         for (int v : s)
+             d.Detect(v, false);
+         return d.Learning() ? -1 : d.Threshold();
+     },
+     125},
+    {"beats whose integrated peak equals DetectionLimit are found",
+     []
+     {
+         CQrsDetector d;
+         double r = 1;
+         while (r < 5000 && IntegratedPeak(r) < d.DetectionLimit())
+             r += 1;
+         if (IntegratedPeak(r) != d.DetectionLimit())
+             return -1;
+         const int length = 500 * 20;
+         const auto s = synth::Render(length, synth::Regular(length, 400, 300, synth::Normal(r)));
+         return static_cast<int>(Detections(d, s).size());
+     },
+     15},
+};
+
+TEST(QrsDetectorTest, EdgeFigures)
+{
+    for (const DetectorCase& c : kDetectorCases)
+        EXPECT_EQ(c.run(), c.expected) << c.what;
+}
+
 TEST(NoiseCheckTest, EstimatesTheSpreadBetweenBeats)
 {
     CNoiseCheck n;

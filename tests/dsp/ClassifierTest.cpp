@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -128,16 +129,13 @@ TEST_F(ClassifierTest, WidePrematureEveryFourthBeatIsVentricular)
     EXPECT_EQ(c->TypeCount(), 2);
 }
 
-TEST_F(ClassifierTest, TwelfthMorphologyReplacesTheTemplateWithFewestBeats)
+// Shapes that match none of the others, picked from the family of two-wave complexes.
+std::vector<Picture> DistinctShapes(size_t n)
 {
-    // Twelve shapes that match none of the others, picked from a family of two-wave complexes.
     std::vector<Picture> shapes;
-    for (int k = 0; k < 400 && shapes.size() < 12; ++k)
+    for (int k = 0; k < 400 && shapes.size() < n; ++k)
     {
-        synth::Shape s;
-        const double sign = k % 2 ? -1 : 1;
-        s.waves = {{0, 2.0 + (k / 2) % 7 * 3, sign * 1000}, {-60.0 + (k / 14) % 9 * 15, 6, (k % 3 - 1) * 900.0}};
-        const Picture p = PictureOf(s);
+        const Picture p = PictureOf(synth::FamilyShape(k));
         bool distinct = true;
         for (const Picture& q : shapes)
             distinct = distinct && CBeatClassifier::CompareBeats(q.data(), p.data(), nullptr) > 1.5 &&
@@ -145,6 +143,12 @@ TEST_F(ClassifierTest, TwelfthMorphologyReplacesTheTemplateWithFewestBeats)
         if (distinct)
             shapes.push_back(p);
     }
+    return shapes;
+}
+
+TEST_F(ClassifierTest, TwelfthMorphologyReplacesTheTemplateWithFewestBeats)
+{
+    const std::vector<Picture> shapes = DistinctShapes(12);
     ASSERT_EQ(shapes.size(), 12u);
     for (int k = 0; k < 11; ++k)
         for (int n = 0; n < (k == 4 ? 1 : 3); ++n)
@@ -156,6 +160,50 @@ TEST_F(ClassifierTest, TwelfthMorphologyReplacesTheTemplateWithFewestBeats)
     EXPECT_EQ(c->TypeCount(), 11);
     EXPECT_EQ(r.type, 4);
     EXPECT_EQ(c->GetTypeCount(4), 1);
+}
+
+// One run each, with the figure that tells the sound rule from a slightly wrong one.
+struct ClassifierCase
+{
+    const char* what;
+    int (*run)(CBeatClassifier& c);
+    int expected;
+};
+
+const ClassifierCase kClassifierCases[] = {
+    {"eight intervals of 800, then 500: short against rr[1] = 800, which is not below 750, so unclassified",
+     [](CBeatClassifier&)
+     {
+         CRhythmCheck r;
+         for (int i = 0; i < 8; ++i)
+             r.Check(800, nullptr, nullptr);
+         return r.Check(500, nullptr, nullptr);
+     },
+     13},
+    {"13 morphologies of one beat each: the 12th replaces type 0, the 13th the older tied one, type 1",
+     [](CBeatClassifier& c)
+     {
+         // Irregular intervals keep the rhythm unknown, so no beat is set aside as noise.
+         const int rr[13] = {400, 260, 610, 330, 720, 450, 290, 800, 380, 560, 270, 690, 420};
+         const std::vector<Picture> shapes = DistinctShapes(13);
+         int type = -1, fid;
+         for (size_t k = 0; k < shapes.size(); ++k)
+         {
+             Picture p = shapes[k];
+             c.Classify(p.data(), rr[k], 0, &type, &fid, false, nullptr);
+         }
+         return shapes.size() == 13 && c.TypeCount() == 11 ? type : -1;
+     },
+     1},
+};
+
+TEST_F(ClassifierTest, EdgeFigures)
+{
+    for (const ClassifierCase& k : kClassifierCases)
+    {
+        SetUp();
+        EXPECT_EQ(k.run(*c), k.expected) << k.what;
+    }
 }
 
 TEST_F(ClassifierTest, CloseTemplatesMergeIntoTheLowerNumber)
@@ -178,6 +226,57 @@ TEST_F(ClassifierTest, CloseTemplatesMergeIntoTheLowerNumber)
     EXPECT_EQ(c->TypeCount(), 1);
 }
 
+TEST_F(ClassifierTest, MergedTypeKeepsTheMatchValueOfTheChoice)
+{
+    int type, fid;
+    // As the driver does, every beat is listed with its type, so the lists can be joined.
+    auto classify = [&](Picture& p, int rr)
+    {
+        c->Classify(p.data(), rr, 0, &type, &fid, false, nullptr);
+        c->Beats().Add(type, BeatRecord{});
+    };
+    // Regular beats of two widths, then an early small one of the same shape opens a second type.
+    for (int i = 0; i < 12; ++i)
+    {
+        synth::Shape s = synth::Normal(1000);
+        s.waves[2].width = i % 2 ? 5.2 : 4.0;
+        Picture p = PictureOf(s);
+        classify(p, 400);
+    }
+    Picture small = PictureOf(synth::Normal(500));
+    classify(small, 250);
+    ASSERT_EQ(c->TypeCount(), 2);
+    Picture t0, t1;
+    std::copy(c->Template(0), c->Template(0) + 100, t0.begin());
+    std::copy(c->Template(1), c->Template(1) + 100, t1.begin());
+
+    // A beat that both match: the two types are combined into type 0.
+    synth::Shape s3 = synth::Normal(700);
+    s3.waves[2].width = 4.3;
+    Picture beat = PictureOf(s3);
+    classify(beat, 550); // leaves the level-free picture in beat
+    ASSERT_EQ(c->TypeCount(), 1);
+    EXPECT_EQ(type, 0);
+    // CompareBeats2 chose between the two; the match value is the chosen one's, not the combined one's.
+    const bool first = CBeatClassifier::CompareBeats2(t0.data(), beat.data(), nullptr) <=
+                       CBeatClassifier::CompareBeats2(t1.data(), beat.data(), nullptr);
+    const double chosen = CBeatClassifier::CompareBeats((first ? t0 : t1).data(), beat.data(), nullptr);
+    EXPECT_DOUBLE_EQ(c->GetMatchValue(0, 0), chosen);
+    EXPECT_NE(chosen, CBeatClassifier::CompareBeats(c->Template(0), beat.data(), nullptr));
+}
+
+TEST_F(ClassifierTest, DominantTypeByCountsOnceATypeIsNormal)
+{
+    // The sixth regular beat makes type 0 class 1, although the rhythm monitor has no winner yet.
+    const Picture normal = PictureOf(synth::Normal());
+    for (int i = 0; i < 5; ++i)
+        Feed(normal, 400);
+    EXPECT_EQ(c->GetDominantType(), -1); // no class-1 type, 300 beats or fewer
+    Feed(normal, 400);
+    ASSERT_EQ(c->GetBeatClass(0), 1);
+    EXPECT_EQ(c->GetDominantType(), 0);
+}
+
 TEST_F(ClassifierTest, FlatBeatsDivideByNothing)
 {
     Picture flat{};
@@ -190,6 +289,26 @@ TEST_F(ClassifierTest, FlatBeatsDivideByNothing)
     const Picture normal = PictureOf(synth::Normal());
     EXPECT_GE(CBeatClassifier::CompareBeats(normal.data(), flat.data(), nullptr), 1.3);
     EXPECT_EQ(CBeatClassifier::HFNoiseCheck(flat.data()), 0);
+}
+
+TEST(BeatListTest, MergeAndReplacementCarryTheUnclassifiedCounts)
+{
+    CBeatList lists;
+    // Lists 0, 1 and 2 with one, two and three beats coded 13 and one coded 1 each.
+    for (int t = 0; t < 3; ++t)
+    {
+        for (int n = 0; n <= t; ++n)
+            lists.Add(t, BeatRecord{}, 13);
+        lists.Add(t, BeatRecord{}, 1);
+    }
+    lists.Merge(0, 1, 3); // list 2 becomes list 1
+    EXPECT_EQ(lists.CodedUnclassified(0), 3);
+    EXPECT_EQ(lists.CodedUnclassified(1), 3);
+    EXPECT_EQ(lists.CodedUnclassified(2), 0);
+    lists.MoveToUnassigned(1);
+    EXPECT_EQ(lists.CodedUnclassified(1), 0);
+    EXPECT_EQ(lists.CodedUnclassified(11), 3);
+    EXPECT_EQ(lists.Count(11), 4);
 }
 
 TEST(AnalyzeBeatTest, NarrowAndWideBeatsMeasure)
@@ -205,6 +324,27 @@ TEST(AnalyzeBeatTest, NarrowAndWideBeatsMeasure)
     int on2, off2;
     CBeatClassifier::AnalyzeBeat(w.data(), &on2, &off2, &iso, &bb, &be, &amp);
     EXPECT_GT(off2 - on2, off - on + 4);
+}
+
+TEST(AnalyzeBeatTest, LateOffsetEndsOnTheFirstRiseNoLongerAboveHalfTheLargest)
+{
+    // R up to 1000, a deep S at -800 held flat, then a slow climb: the offset found in the S trough
+    // lies far below the onset, so it moves on to the climb's largest rise (60 at 51) and past every
+    // rise above 30.
+    Picture p{};
+    const int qrs[] = {250, 500, 750, 1000, 550, 100, -350, -800, -800, -800, -800, -800, -800};
+    std::copy(std::begin(qrs), std::end(qrs), p.begin() + 37);
+    const int climb[] = {20, 60, 50, 40, 25, 10};
+    int level = -800;
+    for (int i = 50; i < 100; ++i)
+    {
+        if (i - 50 < 6)
+            level += climb[i - 50];
+        p[size_t(i)] = level;
+    }
+    int on, off, iso, bb, be, amp;
+    CBeatClassifier::AnalyzeBeat(p.data(), &on, &off, &iso, &bb, &be, &amp);
+    EXPECT_EQ(off, 54);
 }
 
 } // namespace

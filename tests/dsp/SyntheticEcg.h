@@ -84,4 +84,12 @@ inline std::vector<Beat> Regular(int length, int interval, int first, const Shap
     return beats;
 }
 
+// The k-th member of a family of two-wave complexes: an R wave of some width and sign and a second
+// wave before it, of either sign or none. Members differ enough for the classifier to tell most apart.
+inline Shape FamilyShape(int k)
+{
+    const double sign = k % 2 ? -1 : 1;
+    return {{{0, 2.0 + (k / 2) % 7 * 3, sign * 1000}, {-60.0 + (k / 14) % 9 * 15, 6, (k % 3 - 1) * 900.0}}};
+}
+
 } // namespace synth

@@ -64,6 +64,9 @@ TEST_F(DaoTest, StatementErrorsThrow)
     // Double-quoted strings are identifiers only.
     EXPECT_THROW(db.Execute("INSERT INTO T VALUES (\"text\")"), DbException);
     EXPECT_EQ(db.Query("SELECT count(*) AS n FROM T").GetInt("n"), 0);
+    // A statement that prepares but fails only when stepped raises too.
+    EXPECT_THROW(db.Query("SELECT abs(-9223372036854775808) AS n"), DbException);
+    EXPECT_THROW(db.Execute("SELECT abs(-9223372036854775808)"), DbException);
 }
 
 TEST_F(DaoTest, TransactionRollsBackUnlessCommitted)

@@ -101,6 +101,8 @@ TEST_F(ProfileTest, UnreadableLinesAreSkippedAndTheRestKept)
         // Values under a header that cannot be read go nowhere, not into the section before it.
         {"[Options]\nA=1\n[Options1\nA=2\nB=3\n", {3, 4, 5}},
         {"\xEF\xBB\xBF[Options]\nA=1\n", {}},
+        // Comment lines are neither values nor unreadable lines.
+        {"[Options]\nA=1\n;B=3\n# B=4\n", {}},
         {"[Options]\nA=1\nRepository Path=C:\\Data\\x=y\n", {}},
     };
     for (const Case& c : cases)
@@ -122,6 +124,7 @@ TEST_F(ProfileTest, UnreadableLinesAreSkippedAndTheRestKept)
         EXPECT_EQ(q.GetInt("Options", "A", 9), 1) << c.text;
         EXPECT_EQ(q.GetInt("Options", "C", 0), 5) << c.text;
         EXPECT_TRUE(q.TakeReports().empty()) << c.text;
+        EXPECT_EQ(q.GetString("Options", ";B", "none"), "none") << c.text;
     }
     mv::Profile p(File());
     EXPECT_EQ(p.GetString("Options", "Repository Path", ""), "C:\\Data\\x=y");

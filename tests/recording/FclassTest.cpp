@@ -302,6 +302,47 @@ TEST_F(FclassTest, ByteReadingHeaderRewriteAndRecordingBlock)
     EXPECT_EQ(f.Tell(), -1);
 }
 
+TEST_F(FclassTest, HeaderBlocksAreWrittenOnlyWhereTheFilesVersionHasThem)
+{
+    const std::string v2 = RichFixture(30);
+    std::string v1 = v2.substr(0, 763) + std::string(1000 - 763, '\0') + v2.substr(110000);
+    v1[9] = 1;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int header, info, comments; // what RewriteHeader, WriteRecordingInfo, WriteComments give
+    } cases[] = {
+        {"version 2", v2, 1, 1, 1},
+        {"version 1", v1, 1, 1, 0},
+        {"version 0", v2.substr(110000), 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path path = File("v.ecg");
+        mvtest::WriteFile(path, c.bytes);
+        Fclass f;
+        ASSERT_TRUE(f.OpenForUpdate(path, 1));
+        ecg::SetText(f.GetPatientInfo().pname, "Rex");
+        f.GetRecordingInfo().uploadDone = 1;
+        f.Seek(0);
+        EXPECT_EQ(f.RewriteHeader(), c.header);
+        EXPECT_EQ(f.WriteRecordingInfo(), c.info == 1);
+        EXPECT_EQ(f.WriteComments(), c.comments == 1);
+        f.Close();
+        const std::string now = mvtest::ReadFile(path);
+        ASSERT_EQ(now.size(), c.bytes.size());
+        EXPECT_EQ(now.substr(0, 10), c.bytes.substr(0, 10)) << "the magic and version stay";
+        const size_t data = c.header ? (now[9] == 1 ? 1000 : 110000) : 0;
+        EXPECT_TRUE(SameBytes(now.substr(data), c.bytes.substr(data))) << "the records stay";
+        if (c.header)
+        {
+            EXPECT_EQ(now.substr(10, 4), std::string("Rex\0", 4));
+        }
+    }
+}
+
 TEST_F(FclassTest, CommentsAreReadWithinTheirFields)
 {
     const fs::path path = File("c.ecg");

@@ -175,6 +175,13 @@ TEST_F(PdfOutsideTest, GridTraceAndMarkerColoursMeasureTrue)
     auto solid = rtest::Runs(left - 3, right + 4, [&](int x) { return coverageX(x) > 0.8; });
     ASSERT_EQ(solid.size(), 18u);
     EXPECT_NEAR((solid[1] - solid[0]) / r.PxPerMm(), 10.0, 0.15);
+    // All four edges are solid, the bottom one too, though 95 mm is an odd number of 5 mm steps.
+    EXPECT_NEAR(solid.front(), columns.front(), 1.0);
+    EXPECT_NEAR(solid.back(), columns.back(), 1.0);
+    auto solidRows = rtest::Runs(top - 3, bottom + 4, [&](int y) { return coverageY(y) > 0.8; });
+    ASSERT_EQ(solidRows.size(), 11u);
+    EXPECT_NEAR(solidRows.front(), rows.front(), 1.0);
+    EXPECT_NEAR(solidRows.back(), rows.back(), 1.0);
 
     // Exact colours at the centre of the wide lines: the grey grid, the blue trace, the pink marker.
     auto has = [&](int rr, int gg, int bb)

@@ -92,7 +92,7 @@ HttpsPeer::HttpsPeer(const std::vector<HttpsAnswer>& answers, bool wrongHost)
         const HttpsAnswer& a = answers[i];
         json += (i ? "," : "") + std::string("{\"status\":") + std::to_string(a.status) +
                 ",\"body\":" + JsonText(a.body) + ",\"delay\":" + std::to_string(a.delaySeconds) +
-                ",\"drop\":" + (a.drop ? "true" : "false");
+                ",\"drop\":" + (a.drop ? "true" : "false") + ",\"endless\":" + (a.endless ? "true" : "false");
         if (!a.location.empty())
             json += ",\"location\":" + JsonText(a.location);
         json += "}";

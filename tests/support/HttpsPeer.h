@@ -24,6 +24,8 @@ struct HttpsAnswer
     double delaySeconds;
     bool drop;
     std::string location;
+    // After the body, filler without end until the client goes away.
+    bool endless = false;
 };
 
 class HttpsPeer

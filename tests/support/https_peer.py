@@ -4,7 +4,8 @@ keeps every request it was sent.
 
 usage: https_peer.py CERT KEY SCRIPT.json REQUEST_DIR PORT_FILE
 SCRIPT is a list of answers: {"status": 200, "body": "...", "delay": 0, "drop": false,
-"location": "..."}; the last one repeats. The port listened on is written to PORT_FILE."""
+"location": "...", "endless": false}; the last one repeats. An endless answer sends its body and then
+filler without end, until the client goes away (or a bound of 2 GB or 120 s). The port listened on is written to PORT_FILE."""
 import http.server
 import json
 import os
@@ -42,6 +43,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         data = answer.get("body", "").encode()
+        if answer.get("endless"):
+            self.send_endless(answer.get("status", 200), data)
+            return
         self.send_response(answer.get("status", 200))
         if "location" in answer:
             self.send_header("Location", answer["location"])
@@ -51,6 +55,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
         self.close_connection = True
+
+    def send_endless(self, status, data):
+        self.send_response(status)
+        self.send_header("Content-Type", "text/xml")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        filler = b"x" * 65536
+        sent, start = 0, time.monotonic()
+        try:
+            self.wfile.write(data)
+            while sent < 2 << 30 and time.monotonic() - start < 120:
+                self.wfile.write(filler)
+                sent += len(filler)
+        except (OSError, ssl.SSLError):
+            pass
 
 
 server = http.server.HTTPServer(("127.0.0.1", 0), Handler)

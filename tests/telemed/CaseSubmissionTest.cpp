@@ -4,8 +4,10 @@
 #include "TelemedFixture.h"
 
 #include "recording/Fclass.h"
+#include "recording/FileDescriptor.h"
 #include "support/HttpsPeer.h"
 
+#include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -96,6 +98,22 @@ protected:
         for (int i = 0; i < 100 && !fs::exists(opened); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return fs::exists(opened) ? mvtest::ReadFile(opened) : std::string();
+    }
+
+    // The file the service received, decoded from the AddFile request.
+    static std::string SentFile(const std::string& add)
+    {
+        const std::string fileOpen = "      <file>";
+        size_t from = add.find(fileOpen) + fileOpen.size();
+        size_t to = add.find("</file>");
+        if (to == std::string::npos)
+            return {};
+        std::string sent(to - from, '\0');
+        unsigned length = static_cast<unsigned>(sent.size());
+        if (Base64Decode(add.data() + from, static_cast<unsigned>(to - from), sent.data(), &length) != 0)
+            return {};
+        sent.resize(length);
+        return sent;
     }
 
     fs::path path, opened;
@@ -263,6 +281,99 @@ TEST_F(CaseSubmissionTest, NoRecordingNoUploadAndAPageThatIsNotHttpsIsNotOpened)
         EXPECT_EQ(Opened(), "");
     }
     EXPECT_EQ(mvtest::ReadFile(path).substr(671 + 64, 2), std::string("\1\0", 2));
+}
+
+TEST_F(CaseSubmissionTest, ARecordingKeepsItsVersionOnDiskAndInTheCopySent)
+{
+    // Version 1: the first 763 bytes of a version-2 header and the records at 1000. Version 0: records
+    // alone, no header.
+    std::string v1 = original.substr(0, 763) + std::string(1000 - 763, '\0') + original.substr(110000);
+    v1[9] = 1;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int version;
+        int64_t dataOffset;
+    } cases[] = {{"version 1", v1, 1, 1000}, {"version 0", original.substr(110000), 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        file.Close();
+        mvtest::WriteFile(path, c.bytes);
+        ASSERT_TRUE(file.OpenForUpdate(path, 1));
+        ASSERT_EQ(file.GetVersion(), c.version);
+        const int32_t records = file.GetRecordCount();
+        ASSERT_EQ(records, 10000);
+        EcgRecord before;
+        file.GetRecord(before, 777);
+
+        HttpsPeer peer({{200, "<return>7</return>"}, {200, "<ok/>"}});
+        Submit(peer, false);
+        ASSERT_EQ(peer.Bodies().size(), 2u);
+        const std::string now = mvtest::ReadFile(path);
+        const std::string sent = SentFile(peer.Bodies()[1]);
+        ASSERT_EQ(sent.size(), c.bytes.size());
+        EXPECT_EQ(now.size(), c.bytes.size());
+        EXPECT_TRUE(now.substr(c.dataOffset) == c.bytes.substr(c.dataOffset)) << "records untouched on disk";
+        EXPECT_TRUE(sent.substr(c.dataOffset) == c.bytes.substr(c.dataOffset)) << "records untouched in the copy";
+        if (c.version == 0)
+        {
+            EXPECT_TRUE(now == c.bytes) << "a file without a header gets none";
+            EXPECT_TRUE(sent == c.bytes);
+        }
+        else
+        {
+            EXPECT_EQ(now.substr(0, 10), c.bytes.substr(0, 10)) << "the version byte stays 1";
+            EXPECT_EQ(sent.substr(0, 10), c.bytes.substr(0, 10));
+            EXPECT_EQ(now.substr(10, 10), "Bello & Co");
+            EXPECT_EQ(sent.substr(10, 10), "Bello & Co");
+            EXPECT_EQ(now.substr(671 + 64, 2), std::string("\1\0", 2));
+            EXPECT_TRUE(now.substr(763) == c.bytes.substr(763));
+        }
+
+        // Opened again, the recording reads as before.
+        Fclass again;
+        ASSERT_TRUE(again.OpenForUpdate(path, 1));
+        EXPECT_EQ(again.GetVersion(), c.version);
+        EXPECT_EQ(again.GetRecordCount(), records);
+        EcgRecord after;
+        again.GetRecord(after, 777);
+        EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
+    }
+}
+
+TEST_F(CaseSubmissionTest, AFileThatCannotBeReadWholeIsNotSent)
+{
+    // While the hook is set only the submission reads the recording.
+    const struct
+    {
+        const char* name;
+        std::function<ssize_t(int, void*, size_t, off_t)> pread;
+    } cases[] = {
+        {"read error",
+         [](int, void*, size_t, off_t) -> ssize_t
+         {
+             errno = EIO;
+             return -1;
+         }},
+        {"ends early", [](int, void*, size_t, off_t) -> ssize_t { return 0; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HttpsPeer peer({{200, "<return>7</return>"}, {200, "<ok/>"}});
+        boxes.Expect("Error reading file !");
+        mv::SetPreadHook(c.pread);
+        Submit(peer, true);
+        mv::SetPreadHook({});
+        EXPECT_EQ(peer.Bodies().size(), 1u) << "no AddFile";
+        EXPECT_TRUE(mvtest::ReadFile(path) == original);
+        EXPECT_EQ(file.GetRecordingInfo().uploadDone, 0);
+        EXPECT_TRUE(boxes.Unexpected().empty());
+        EXPECT_TRUE(boxes.Unconsumed().empty());
+        boxes.Clear();
+    }
 }
 
 } // namespace

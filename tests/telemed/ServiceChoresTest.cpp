@@ -3,6 +3,7 @@
 #include "TelemedFixture.h"
 
 #include "platform/DateTime.h"
+#include "platform/LogFile.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -38,13 +39,18 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return fs::exists(marker) ? mvtest::ReadFile(marker) : std::string();
     }
-    bool Check(int* exits = nullptr, int* postponed = nullptr)
+    bool Check(int* exits = nullptr, int* postponed = nullptr, int* refused = nullptr)
     {
         UpdateActions a;
         a.exitProgram = [exits]
         {
             if (exits)
                 ++*exits;
+        };
+        a.refused = [refused]
+        {
+            if (refused)
+                ++*refused;
         };
         a.postponed = [postponed]
         {
@@ -105,21 +111,37 @@ TEST_F(ServiceChoresTest, NoSetupRunsFromAFolderOthersCanWrite)
     Setup("MirovantaSetup-6.4.0-Build-001.exe");
     fs::permissions(folder, fs::perms::all, fs::perm_options::replace);
     ::chmod(folder.c_str(), 0777);
+    std::filesystem::create_directories(home->Root() / "logs");
+    CLogFile log(home->Root() / "logs");
+    mv::SetAppLog(&log, 1);
+    const std::string notOwn = "The setup is not started: the folder " + folder.string() +
+                               " must belong to you, and nobody else may be able to change it.";
     boxes.Expect(kQuestion, ui::IDYES);
-    int exits = 0;
-    EXPECT_TRUE(Check(&exits));
+    boxes.Expect(notOwn);
+    int exits = 0, refused = 0;
+    EXPECT_TRUE(Check(&exits, nullptr, &refused));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(marker));
     EXPECT_EQ(exits, 0);
+    EXPECT_EQ(refused, 1);
 
     // Nor a setup that is not an executable file.
     ::chmod(folder.c_str(), 0700);
-    fs::permissions(folder / "MirovantaSetup-6.4.0-Build-001.exe",
-                    fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    const fs::path setup = folder / "MirovantaSetup-6.4.0-Build-001.exe";
+    fs::permissions(setup, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    const std::string notExecutable = "The setup is not started: " + setup.string() + " is not an executable file.";
     boxes.Expect(kQuestion, ui::IDYES);
-    EXPECT_TRUE(Check(&exits));
+    boxes.Expect(notExecutable);
+    EXPECT_TRUE(Check(&exits, nullptr, &refused));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(refused, 2);
+    EXPECT_TRUE(boxes.Unexpected().empty());
+    mv::SetAppLog(nullptr, 0);
+    const std::string text = mvtest::ReadFile(log.FileName());
+    EXPECT_NE(text.find(notOwn), std::string::npos);
+    EXPECT_NE(text.find(notExecutable), std::string::npos);
 }
 
 TEST_F(ServiceChoresTest, NoPostponesForAWeek)

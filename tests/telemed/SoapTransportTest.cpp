@@ -168,6 +168,70 @@ TEST_F(SoapTransportTest, RefusesWhatCannotBeTrusted)
               -1);
 }
 
+TEST_F(SoapTransportTest, AnAnswerPastTheCapEndsTheRequestAndTheLogSaysWhy)
+{
+    std::filesystem::create_directories(home->Root() / "logs");
+    CLogFile log(home->Root() / "logs");
+    mv::SetAppLog(&log, 1);
+    HttpsAnswer endless{200, "<soap:Envelope>"};
+    endless.endless = true;
+    const HttpsAnswer answers[] = {endless, {200, Fault(std::string(20 * 1024 * 1024, 'F'))}};
+    for (const HttpsAnswer& answer : answers)
+    {
+        SCOPED_TRACE(answer.endless ? "endless body" : "20 MB fault");
+        HttpsPeer peer({answer});
+        TransportSettings s = Settings();
+        s.totalTimeoutSeconds = 120;
+        boxes.Expect(kNoResponse);
+        std::string result = "kept";
+        EXPECT_EQ(Post(InitiateCase, peer.Url(), result, s), -1);
+        EXPECT_EQ(result, "kept");
+        EXPECT_TRUE(boxes.Unexpected().empty());
+    }
+    mv::SetAppLog(nullptr, 0);
+    const std::string text = mvtest::ReadFile(log.FileName());
+    size_t first = text.find("the answer exceeded 4194304 bytes");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(text.find("the answer exceeded 4194304 bytes", first + 1), std::string::npos);
+
+    // Just below the cap the answer is taken whole.
+    HttpsPeer peer({{200, "<return>7</return>" + std::string(kMaxAnswerBytes - 18, ' ')}});
+    std::string result;
+    EXPECT_EQ(Post(InitiateCase, peer.Url(), result, Settings()), 0);
+    EXPECT_EQ(result, "7");
+}
+
+TEST_F(SoapTransportTest, AFaultBoxShowsAtMostAScreenful)
+{
+    std::string e1500;
+    for (int i = 0; i < 1500; ++i)
+        e1500 += "\xC3\xA9";
+    std::string lines;
+    for (int i = 1; i <= 40; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    std::string first25 = lines.substr(0, lines.find("line 26") - 1);
+    const struct
+    {
+        std::string fault, shown;
+    } cases[] = {
+        {"Invalid user", "Invalid user"},
+        {std::string(1500, 'a'), std::string(1500, 'a')},
+        {std::string(1501, 'a'), std::string(1500, 'a') + " \u2026"},
+        {e1500 + "\xC3\xA9", e1500 + " \u2026"}, // whole characters, never half of one
+        {lines, first25 + " \u2026"},
+        {"a\nb\n", "a\nb\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FaultBoxText(c.fault), c.shown) << c.fault.substr(0, 40);
+
+    // Through a real answer: a fault of 3 MB, under the cap, comes out as its first screenful.
+    HttpsPeer peer({{200, Fault(std::string(3 * 1024 * 1024, 'F'))}});
+    boxes.Expect(std::string(1500, 'F') + " \u2026");
+    std::string result;
+    EXPECT_EQ(Post(AddFile, peer.Url(), result, Settings()), -1);
+    EXPECT_TRUE(boxes.Unexpected().empty());
+}
+
 TEST_F(SoapTransportTest, TheLogNeverHoldsThePassword)
 {
     std::filesystem::create_directories(home->Root() / "logs");

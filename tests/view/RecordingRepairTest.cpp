@@ -2,6 +2,7 @@
 // second, the file stays locked while it is written, and the start-up repair finishes what was left.
 #include "ViewFixture.h"
 
+#include "platform/UniqueFd.h"
 #include "recording/FileLock.h"
 #include "support/OtherProcessLock.h"
 #include "view/RecordingRepair.h"
@@ -83,6 +84,31 @@ TEST_F(CrashSafeRecordingTest, RecordsReachTheFileEveryTickAndTheDiskAtMostOnceA
               std::to_string(110000 + 16 * 900));
     EXPECT_EQ(mvtest::LockInOtherProcess(file), mv::CFileLock::Result::Locked)
         << "the lock ends with the recording";
+}
+
+TEST_F(CrashSafeRecordingTest, AFailedOnceASecondSyncIsToldWhenTheRecordingEnds)
+{
+    peer->Configure(*app, *state);
+    view = MakeView();
+    view->OnRecordEcg();
+    ASSERT_TRUE(view->m_bRecording);
+    ASSERT_TRUE(TickUntil(*view, [&] { return view->m_bConnected && peer->Commands().size() >= 4; }));
+    ASSERT_TRUE(Feed(*view, *peer, SampleFrames(frames, 400)));
+    EXPECT_FALSE(view->m_bRecordWriteFailed);
+
+    int syncs = 0;
+    mv::SetFsyncHook([&](int) { return ++syncs, errno = EIO, -1; });
+    view->Advance(1000ms);
+    ASSERT_TRUE(Feed(*view, *peer, SampleFrames(frames, 300)));
+    mv::SetFsyncHook({});
+    EXPECT_GT(syncs, 0);
+    EXPECT_TRUE(view->m_bRecordWriteFailed) << "the records may not be on the disk";
+
+    boxes.Expect("Failed to write to file!");
+    boxes.Expect(ShortRecordingWarning(1));
+    view->OnRecordEcg();
+    EXPECT_TRUE(boxes.Unconsumed().empty());
+    EXPECT_TRUE(boxes.Unexpected().empty());
 }
 
 class RepairTest : public ViewTest
@@ -172,6 +198,21 @@ TEST_F(RepairTest, UnfinishedRecordingsAreFinishedRemovedOrLeftAlone)
     EXPECT_EQ(again.busy, 0);
     EXPECT_EQ(Row(22), "22|" + std::to_string(110000 + 16 * 10));
     EXPECT_EQ(mvtest::ReadFile(Rex(20)), finished);
+}
+
+TEST_F(RepairTest, ARepairWhoseSyncFailsIsLeftUnfinished)
+{
+    AddPatient(12, "Rex^Max");
+    mvtest::WriteFile(Rex(20), RecordingBytes(12, "ab"));
+    AddRow(20, 12);
+    mv::SetFsyncHook([](int) { return errno = EIO, -1; });
+    RecordingRepair::Summary s = RecordingRepair::FinishUnfinishedRecordings();
+    mv::SetFsyncHook({});
+    EXPECT_EQ(s.finished, 0);
+    EXPECT_EQ(s.left, 1);
+    EXPECT_EQ(Row(20), "20|") << "no size for a file that may not be on the disk";
+    EXPECT_NE(LogText().find("Unfinished recording could not be repaired, left as it is: " + Rex(20).string()),
+              std::string::npos);
 }
 
 TEST_F(RepairTest, RepositoryThatCannotBeOpenedIsLeftAlone)
