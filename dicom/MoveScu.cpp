@@ -118,8 +118,8 @@ struct StoreContext
     T_DIMSE_C_StoreRQ* request;
 };
 
-void OnStoreData(void* data, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreRQ* request, char*,
-                 DcmDataset** dataset, T_DIMSE_C_StoreRSP* response, DcmDataset**)
+void StoreReceived(void* data, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreRQ* request,
+                   DcmDataset** dataset, T_DIMSE_C_StoreRSP* response)
 {
     auto* c = static_cast<StoreContext*>(data);
     if (progress->state != DIMSE_StoreEnd)
@@ -170,6 +170,21 @@ void OnStoreData(void* data, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreRQ*
     auto& received = c->r->outcome->received;
     if (std::find(received.begin(), received.end(), target.string()) == received.end())
         received.push_back(target.string());
+}
+
+// What a peer sends never ends the program: an object that cannot be stored is answered as such.
+void OnStoreData(void* data, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreRQ* request, char*,
+                 DcmDataset** dataset, T_DIMSE_C_StoreRSP* response, DcmDataset**)
+{
+    try
+    {
+        StoreReceived(data, progress, request, dataset, response);
+    }
+    catch (const std::exception& e)
+    {
+        mv::AppLog(1, std::string("cannot write DICOM file: ") + e.what());
+        response->DimseStatus = STATUS_STORE_Refused_OutOfResources;
+    }
 }
 
 // Serves one command on the storage association; false when the association has ended.

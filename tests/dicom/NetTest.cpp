@@ -572,6 +572,43 @@ TEST_F(NetTest, RetrieveFaultsLeaveNoRowsAndNoFiles)
     EXPECT_FALSE(fs::exists(repo.parent_path() / "evil"));
 }
 
+TEST_F(NetTest, RetrievedObjectOfARateNoEcgHasIsRefusedAndLeavesNothing)
+{
+    int port = 0;
+    auto qr = StartQr(port);
+    ASSERT_TRUE(qr->Started());
+    Pacs(port, "PACS");
+    Show(10000);
+    // An object as another system might send it: Sampling Frequency 1e9 under a patient the repository
+    // does not know yet.
+    const fs::path object = home->Root() / "fast.dce";
+    ASSERT_TRUE(dicom::WriteDicomFile(*view, object, "Error loading Mirovanta File"));
+    ASSERT_EQ(mvtest::Run("dcmodify -nb -gin -gst -gse -m '(0010,0020)=FAST-1' -m '(5400,0100)[0].(003a,001a)=1e9' '" +
+                  object.string() + "'"),
+              0);
+    ASSERT_EQ(mvtest::Run("storescu -aec PACS 127.0.0.1 " + std::to_string(port) + " '" + object.string() + "'"), 0)
+        << qr->Log();
+    ASSERT_EQ(dicom::QueryPacs("FAST-"), 0) << qr->Log();
+    const auto rows = Rows("SELECT rqid FROM RQFindList", {"rqid"});
+    ASSERT_EQ(rows.size(), 1u);
+    const int patients = Count("Patient"), ecgs = Count("Ecg");
+    const size_t files = std::distance(fs::directory_iterator(repo), fs::directory_iterator());
+    int pid = 0, newEcg = 0;
+    EXPECT_FALSE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg)) << qr->Log();
+    const auto texts = TakeBoxes();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Conversion error for file " + repo.string() + "/", 0), 0u) << texts[0];
+    EXPECT_NE(texts[0].find("\nSampling Frequency 1e+09 Hz is outside the 50 to 20000 Hz of an ECG"),
+              std::string::npos)
+        << texts[0];
+    EXPECT_EQ(Count("Patient"), patients);
+    EXPECT_EQ(Count("Ecg"), ecgs);
+    // Only the folder of the received study is new; no recording or temporary file is left.
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(repo), fs::directory_iterator())), files + 1);
+    for (const auto& e : fs::recursive_directory_iterator(repo))
+        EXPECT_TRUE(e.path() == source || e.path().extension() != ".ecg") << e.path();
+}
+
 TEST_F(NetTest, StorageServiceRefusesBadUidsAndForeignPeers)
 {
     // An object whose SOP Instance UID climbs out of the folder, served by dcmqrscp.

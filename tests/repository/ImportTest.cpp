@@ -303,6 +303,34 @@ TEST_F(ImportTest, DicomFilesFindOrMakeTheirPatients)
     EXPECT_EQ(app->GetProfileInt("Options", "Patient ID", 0), 12);
 }
 
+TEST_F(ImportTest, DicomFilesThatCannotBeConvertedLeaveNoPatientRowOrFile)
+{
+    // New Patient IDs: the patient made for the file goes again; a known one stays as it was.
+    const std::string cmd = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) +
+                            "/make_import_dce.py' '" + src.string() +
+                            "' 'fast.dce|New^One|NEW-1|20150304|101500||M|1e9' " +
+                            "'slow.dce|New^Two|NEW-2|20150304|101500||F|0.001' " +
+                            "'known.dce|Doe^Rex|R-2|20150304|101500||F|25000'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string before = Sqlite("SELECT * FROM Patient ORDER BY Patient_ID");
+    const int shown = view->m_patientId;
+    struct Case
+    {
+        const char* file;
+        const char* rate;
+    } cases[] = {{"fast.dce", "1e+09"}, {"slow.dce", "0.001"}, {"known.dce", "25000"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        boxes.Expect("Conversion error for file " + (src / c.file).string() + "\nSampling Frequency " + c.rate +
+                     " Hz is outside the 50 to 20000 Hz of an ECG");
+        Import(src / c.file);
+        ExpectNothingStored();
+        EXPECT_EQ(Sqlite("SELECT * FROM Patient ORDER BY Patient_ID"), before);
+        EXPECT_EQ(view->m_patientId, shown);
+    }
+}
+
 TEST_F(ImportTest, FailuresLeaveNoRowAndNoFile)
 {
     // Each failure: what the user sees, and nothing stored.
