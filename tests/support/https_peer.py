@@ -41,7 +41,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.connection.shutdown(socket.SHUT_RDWR)
             self.close_connection = True
             return
-        data = answer.get("body", "").encode()
+        data = answer.get("body", "").encode("utf-8", "surrogateescape")
         self.send_response(answer.get("status", 200))
         if "location" in answer:
             self.send_header("Location", answer["location"])

@@ -100,6 +100,7 @@ TEST_F(SoapTransportTest, AnswersAreJudgedAsTheRulesSay)
          "Invalid user"},
         {"fault for a test", {200, Fault("Invalid user")}, telemed::Test, -1, "Invalid user"},
         {"fault for an upload", {200, Fault("Invalid user")}, AddFile, -1, "Invalid user"},
+        {"fault in CP1252", {200, Fault("Ung\xFCltiger Benutzer")}, AddFile, -1, "Ung\xC3\xBCltiger Benutzer"},
         {"unclosed fault", {200, "<faultstring>oops"}, AddFile, -1, ""},
         {"self-closing return", {200, "<return/>"}, InitiateCase, -1, ""},
         {"no return", {200, "<ok/>"}, GetCaseURL, -1, ""},
