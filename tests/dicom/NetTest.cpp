@@ -128,6 +128,19 @@ protected:
         return std::stoi(Rows("SELECT count(*) AS n FROM " + table, {"n"})[0][0]);
     }
 
+    // wlmscpfs serving the worklist files of folder/WLSCP, and the settings pointing at it.
+    std::unique_ptr<PeerProcess> StartWorklist(const fs::path& folder)
+    {
+        const int port = FreePort();
+        std::ofstream(folder / "WLSCP" / "lockfile");
+        auto wlm = std::make_unique<PeerProcess>(
+            std::vector<std::string>{"wlmscpfs", "-dfr", "-dfp", folder.string(), std::to_string(port)},
+            home->Root() / "wlm.log", port);
+        state->m_strWorklistServerPort = std::to_string(port);
+        state->m_strWLAESCP = "WLSCP";
+        return wlm;
+    }
+
     // dcmqrscp as "PACS" with its storage area; the program is a known move destination unless left out.
     std::unique_ptr<PeerProcess> StartQr(int& port, bool knowsUs = true)
     {
@@ -334,16 +347,11 @@ TEST_F(NetTest, SendFaultsEndCleanlyWithTheirMessage)
 
 TEST_F(NetTest, WorklistFromWlmscpfsFillsTheTableAndThePickFindsOrAddsThePatient)
 {
-    const int port = FreePort();
     const fs::path db = home->Root() / "wl";
     WriteWorklist(db / "WLSCP");
-    std::ofstream(db / "WLSCP" / "lockfile");
-    PeerProcess wlm({"wlmscpfs", "-dfr", "-dfp", db.string(), std::to_string(port)}, home->Root() / "wlm.log",
-                    port);
-    ASSERT_TRUE(wlm.Started());
-    state->m_strWorklistServerPort = std::to_string(port);
-    state->m_strWLAESCP = "WLSCP";
-    ASSERT_EQ(dicom::LoadWorklist(), 0) << wlm.Log();
+    auto wlm = StartWorklist(db);
+    ASSERT_TRUE(wlm->Started());
+    ASSERT_EQ(dicom::LoadWorklist(), 0) << wlm->Log();
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
     EXPECT_EQ(Rows("SELECT * FROM Worklist ORDER BY pname",
                    {"pname", "ofirstname", "dcmpid", "ascno", "oremark", "accession"}),
@@ -375,7 +383,6 @@ TEST_F(NetTest, WorklistFromWlmscpfsFillsTheTableAndThePickFindsOrAddsThePatient
 // they are stored, and make the patient, in UTF-8.
 TEST_F(NetTest, WorklistAnswersInLatin1AreStoredAsUtf8)
 {
-    const int port = FreePort();
     const fs::path db = home->Root() / "wl";
     fs::create_directories(db / "WLSCP");
     ASSERT_TRUE(DumpToDicom("(0008,0005) CS [ISO_IR 100]\n(0010,0010) PN [M\xFCller^B\xE4r]\n(0010,0020) LO "
@@ -385,13 +392,9 @@ TEST_F(NetTest, WorklistAnswersInLatin1AreStoredAsUtf8)
                             "[SCHEDULED]\n(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na "
                             "(SequenceDelimitationItem)\n",
                             db / "WLSCP" / "latin1.wl"));
-    std::ofstream(db / "WLSCP" / "lockfile");
-    PeerProcess wlm({"wlmscpfs", "-dfr", "-dfp", db.string(), std::to_string(port)}, home->Root() / "wlm.log",
-                    port);
-    ASSERT_TRUE(wlm.Started());
-    state->m_strWorklistServerPort = std::to_string(port);
-    state->m_strWLAESCP = "WLSCP";
-    ASSERT_EQ(dicom::LoadWorklist(), 0) << wlm.Log();
+    auto wlm = StartWorklist(db);
+    ASSERT_TRUE(wlm->Started());
+    ASSERT_EQ(dicom::LoadWorklist(), 0) << wlm->Log();
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
     const fs::path file = RepositoryFiles::DatabaseFile();
     EXPECT_EQ(mvtest::Sqlite(file, "SELECT pname, ofirstname, oremark FROM Worklist"),
