@@ -196,6 +196,28 @@ TEST_F(ImportTest, EcgWithPatientGoesToTheChosenOrANewPatient)
     EXPECT_EQ(app->GetProfileInt("Options", "Patient ID", 0), 3);
 }
 
+// Recordings of the older program hold their header texts in CP1252.
+TEST_F(ImportTest, EcgHeaderTextsInCp1252MakeAPatientInUtf8)
+{
+    dialogs.Expect(IDD_IMPORT,
+                   [](ui::CDialog& d)
+                   {
+                       ASSERT_TRUE(d.PickDateTime(IDC_IMPORT_DATE, mv::DateTime{2015, 3, 4, 0, 0, 0}));
+                       ASSERT_TRUE(d.PickDateTime(IDC_IMPORT_TIME, mv::DateTime{2015, 3, 4, 10, 15, 0}));
+                       Ok(d);
+                   });
+    dialogs.Expect(IDD_IMPORT_ECG,
+                   [](ui::CDialog& d)
+                   {
+                       EXPECT_EQ(d.GetDlgItemText(IDC_IMPORT_PNAME), "B\xC3\xA4r");
+                       ASSERT_TRUE(d.Click(IDC_IMPORT_NEW_PATIENT));
+                       Ok(d);
+                   });
+    Import(Source("old.ecg", EcgBytes("B\xE4r", 3, 500)));
+    EXPECT_EQ(Sqlite("SELECT pname FROM Patient WHERE patient_ID = 3"), "B\xC3\xA4r");
+    CheckOneRecording(repo / "B\xC3\xA4r_0003_00001_20150304_101500.ecg");
+}
+
 TEST_F(ImportTest, HeaderlessFloatFileIsConverted)
 {
     std::string bytes;
