@@ -3,7 +3,6 @@
 
 #include "platform/TextEncoding.h"
 
-
 #include <dcmtk/dcmdata/dcswap.h>
 #include <dcmtk/ofstd/ofvector.h>
 
@@ -462,8 +461,7 @@ static bool declaresOtherCharacterSet(DcmItem& item)
 }
 
 // Calls visit(element, value) for every text element the character set applies to, sequences included.
-template <typename Visit>
-static void forEachText(DcmItem& item, Visit visit)
+template <typename Visit> static void forEachText(DcmItem& item, Visit visit)
 {
     DcmStack stack;
     while (item.nextObject(stack, OFTrue).good())
@@ -498,8 +496,8 @@ void WvfUtils::convertToUTF8(DcmItem& item)
         OFCondition cond = item.convertToUTF8();
         if (cond.bad())
         {
-            DCMWAVE_DEBUG("WvfUtils: the toolkit could not convert the texts to UTF-8 (" << cond.text()
-                          << "); texts that are not UTF-8 are read as CP1252");
+            DCMWAVE_DEBUG("WvfUtils: the toolkit could not convert the texts to UTF-8 ("
+                          << cond.text() << "); texts that are not UTF-8 are read as CP1252");
         }
     }
     bool nonAscii = false;

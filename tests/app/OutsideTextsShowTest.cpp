@@ -36,9 +36,10 @@ TEST_F(OutsideTextsShowTest, Cp1252TextsAreDrawnAndTheViewKeepsPainting)
     const fs::path ecg = data / "Rex_0002_00005_20240305_101112.ecg";
     {
         mv::dao::Database d = mv::dao::Database::Open(db);
-        d.Execute("INSERT INTO Patient (patient_ID, pname, olastname, ofirstname, dcmpid) VALUES (2, 'Rex', ?, "
-                  "'Jo', 'R-2')",
-                  {std::string("M\xFCller")});
+        d.Execute(
+            "INSERT INTO Patient (patient_ID, pname, olastname, ofirstname, dcmpid) VALUES (2, 'Rex', ?, "
+            "'Jo', 'R-2')",
+            {std::string("M\xFCller")});
         ASSERT_TRUE(apptest::WritePulseRecording(ecg, 5000, true, false));
         d.Execute("INSERT INTO Ecg (ecg_ID, patient_ID, ecg_date, ecg_size) VALUES (5, 2, '2024-03-05 "
                   "10:11:12', ?)",
@@ -61,12 +62,13 @@ TEST_F(OutsideTextsShowTest, Cp1252TextsAreDrawnAndTheViewKeepsPainting)
     const fs::path idle = home->Root() / "idle.png";
     const fs::path opened = home->Root() / "opened.png";
     const fs::path script = home->Root() / "probe";
-    // The idle view, then Rex chosen in Select & Manage Patient and his recording opened from Open & Manage ECG.
-    mvtest::WriteFile(script, "wait\nwait\nviewshot " + idle.string() + "\nscreenshot " + idleShot.string() +
-                                  "\ncommand 32843\nwait\nwait\nselect 1006 1\nwait\nclick 1\nwait\n"
-                                  "command 57601\nwait\nwait\nselect 1027 0\nwait\nclick 1\nwait\nwait\nwait\n"
-                                  "viewshot " +
-                                  opened.string() + "\nscreenshot " + openShot.string() + "\ncommand 57665\n");
+    // The idle view, then Rex's recording opened through Select & Manage Patient and Open & Manage ECG.
+    mvtest::WriteFile(script,
+                      "wait\nwait\nviewshot " + idle.string() + "\nscreenshot " + idleShot.string() +
+                          "\ncommand 32843\nwait\nwait\nselect 1006 1\nwait\nclick 1\nwait\n"
+                          "command 57601\nwait\nwait\nselect 1027 0\nwait\nclick 1\nwait\nwait\nwait\n"
+                          "viewshot " +
+                          opened.string() + "\nscreenshot " + openShot.string() + "\ncommand 57665\n");
     apptest::OwnDisplay display("1600x1200x24", false);
     ASSERT_TRUE(display.Ok()) << "no X server of its own";
     const pid_t pid = apptest::StartProgram(script);

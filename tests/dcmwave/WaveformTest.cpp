@@ -236,7 +236,10 @@ struct CharsetCase
     const char* utf8;
 };
 
-std::ostream& operator<<(std::ostream& out, const CharsetCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const CharsetCase& c)
+{
+    return out << c.name;
+}
 
 class WaveformCharsetTest : public WaveformTest, public ::testing::WithParamInterface<CharsetCase>
 {

@@ -385,25 +385,27 @@ TEST_F(NetTest, WorklistAnswersInLatin1AreStoredAsUtf8)
 {
     const fs::path db = home->Root() / "wl";
     fs::create_directories(db / "WLSCP");
-    ASSERT_TRUE(DumpToDicom("(0008,0005) CS [ISO_IR 100]\n(0010,0010) PN [M\xFCller^B\xE4r]\n(0010,0020) LO "
-                            "[P-80]\n(0010,2297) PN [M\xFCller^J\xF6rg]\n(0032,1060) LO [\xDC" "berpr\xFC" "fung]\n"
-                            "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with "
-                            "undefined length)\n(0008,0060) CS [ECG]\n(0040,0002) DA [20240305]\n(0040,0020) CS "
-                            "[SCHEDULED]\n(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na "
-                            "(SequenceDelimitationItem)\n",
-                            db / "WLSCP" / "latin1.wl"));
+    ASSERT_TRUE(
+        DumpToDicom("(0008,0005) CS [ISO_IR 100]\n(0010,0010) PN [M\xFCller^B\xE4r]\n(0010,0020) LO "
+                    "[P-80]\n(0010,2297) PN [M\xFCller^J\xF6rg]\n(0032,1060) LO [K\xFChlung]\n"
+                    "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with "
+                    "undefined length)\n(0008,0060) CS [ECG]\n(0040,0002) DA [20240305]\n(0040,0020) CS "
+                    "[SCHEDULED]\n(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na "
+                    "(SequenceDelimitationItem)\n",
+                    db / "WLSCP" / "latin1.wl"));
     auto wlm = StartWorklist(db);
     ASSERT_TRUE(wlm->Started());
     ASSERT_EQ(dicom::LoadWorklist(), 0) << wlm->Log();
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
     const fs::path file = RepositoryFiles::DatabaseFile();
     EXPECT_EQ(mvtest::Sqlite(file, "SELECT pname, ofirstname, oremark FROM Worklist"),
-              "M\xC3\xBCller^B\xC3\xA4r|J\xC3\xB6rg|\xC3\x9C" "berpr\xC3\xBC" "fung");
+              "M\xC3\xBCller^B\xC3\xA4r|J\xC3\xB6rg|K\xC3\xBChlung");
     const auto ids = Rows("SELECT wlid FROM Worklist", {"wlid"});
     ASSERT_EQ(ids.size(), 1u);
     int picked = 0;
     ASSERT_TRUE(dicom::PickWorklistEntry(std::stoi(ids[0][0]), picked));
-    EXPECT_EQ(mvtest::Sqlite(file, "SELECT pname, olastname FROM Patient WHERE patient_ID = " + std::to_string(picked)),
+    EXPECT_EQ(mvtest::Sqlite(file, "SELECT pname, olastname FROM Patient WHERE patient_ID = " +
+                                       std::to_string(picked)),
               "B\xC3\xA4r|M\xC3\xBCller");
 }
 

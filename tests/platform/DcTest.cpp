@@ -35,7 +35,10 @@ bool SamePixels(ui::CImageSurface& a, ui::CImageSurface& b)
     return true;
 }
 
-std::ostream& operator<<(std::ostream& out, const BadText& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const BadText& c)
+{
+    return out << c.name;
+}
 
 class DcBadTextTest : public ::testing::TestWithParam<BadText>
 {
@@ -62,12 +65,12 @@ TEST_P(DcBadTextTest, IsDrawnAsCp1252AndLaterTextsStillDraw)
     EXPECT_GT(bad.GetTextExtent("Good").cx, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, DcBadTextTest,
-                         ::testing::Values(BadText{"owner", "M\xFCller", "M\xC3\xBCller"},
-                                           BadText{"label", "Box\xE9", "Box\xC3\xA9"},
-                                           BadText{"euro", "\x80 5", "\xE2\x82\xAC 5"},
-                                           BadText{"cut", "cut \xC3", "cut \xC3\x83"},
-                                           BadText{"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DcBadTextTest,
+    ::testing::Values(BadText{"owner", "M\xFCller", "M\xC3\xBCller"},
+                      BadText{"label", "Box\xE9", "Box\xC3\xA9"}, BadText{"euro", "\x80 5", "\xE2\x82\xAC 5"},
+                      BadText{"cut", "cut \xC3", "cut \xC3\x83"},
+                      BadText{"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}));
 
 // A picture whose context went into an error state is not used again: a new one is made.
 TEST(DcImageSurface, AContextInAnErrorStateIsNotValid)

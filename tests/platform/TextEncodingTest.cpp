@@ -49,9 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Conversion{"\x80\x8A\x9F", "\xE2\x82\xAC\xC5\xA0\xC5\xB8"}, // CP1252's own letters
                       Conversion{"\x81", "\xEF\xBF\xBD"},                         // unused in CP1252
                       Conversion{"\xC0\xAF", "\xC3\x80\xC2\xAF"},                 // overlong "/"
-                      Conversion{"\xF4\x90\x80\x80", "\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC"}, // > U+10FFFF
-                      Conversion{"ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A"},                 // cut sequence
-                      Conversion{"\xC3\xA4 \xE4", "\xC3\xA4 \xC3\xA4"}));                 // both in one text
+                      Conversion{"\xF4\x90\x80\x80",
+                                 "\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC"}, // > U+10FFFF
+                      Conversion{"ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A"},         // cut sequence
+                      Conversion{"\xC3\xA4 \xE4", "\xC3\xA4 \xC3\xA4"}));         // both in one text
 
 TEST(Cp1252Byte, IsTheInverseOfTheReading)
 {

@@ -328,13 +328,15 @@ TEST_F(ImportTest, DicomFilesFindOrMakeTheirPatients)
 // A Latin-1 Patient's Name in a file that names no character set is stored, and names its file, in UTF-8.
 TEST_F(ImportTest, DicomNamesWithoutACharacterSetAreStoredAsUtf8)
 {
-    const std::string cmd = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) + "/make_import_dce.py' '" +
-                            src.string() + "' 'l.dce|M\xC3\xBCller^B\xC3\xA4r|L-1|20150304|101500||'";
+    const std::string cmd = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) +
+                            "/make_import_dce.py' '" + src.string() +
+                            "' 'l.dce|M\xC3\xBCller^B\xC3\xA4r|L-1|20150304|101500||'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     // pydicom writes the letters in Latin-1 when no character set is named.
     ASSERT_NE(mvtest::ReadFile(src / "l.dce").find("M\xFCller^B\xE4r"), std::string::npos);
     Import(src / "l.dce");
-    EXPECT_EQ(Sqlite("SELECT pname, olastname FROM Patient WHERE dcmpid = 'L-1'"), "B\xC3\xA4r|M\xC3\xBCller");
+    EXPECT_EQ(Sqlite("SELECT pname, olastname FROM Patient WHERE dcmpid = 'L-1'"),
+              "B\xC3\xA4r|M\xC3\xBCller");
     CheckOneRecording(repo / "B\xC3\xA4r_0003_00001_20150304_101500.ecg");
 }
 
