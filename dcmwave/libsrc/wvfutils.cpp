@@ -434,32 +434,6 @@ bool WvfUtils::isNonAscii(const OFString& text)
     return false;
 }
 
-bool WvfUtils::holdsNonAsciiText(DcmItem* item)
-{
-    if (item == NULL)
-        return false;
-    DcmStack stack;
-    while (item->nextObject(stack, OFTrue).good())
-    {
-        DcmObject* object = stack.top();
-        if (object == NULL || !DcmVR(object->getVR()).isAffectedBySpecificCharacterSet())
-            continue;
-        OFString value;
-        if (OFstatic_cast(DcmElement*, object)->getOFStringArray(value, OFFalse).good() && isNonAscii(value))
-            return true;
-    }
-    return false;
-}
-
-// A declared character set DCMTK must convert: anything but none, ASCII and UTF-8.
-static bool declaresOtherCharacterSet(DcmItem& item)
-{
-    OFString charset;
-    if (item.findAndGetOFStringArray(DCM_SpecificCharacterSet, charset, OFFalse).bad())
-        return false;
-    return !charset.empty() && charset != "ISO_IR 6" && charset != "ISO_IR 192";
-}
-
 // Calls visit(element, value) for every text element the character set applies to, sequences included.
 template <typename Visit> static void forEachText(DcmItem& item, Visit visit)
 {
@@ -474,6 +448,24 @@ template <typename Visit> static void forEachText(DcmItem& item, Visit visit)
         if (element->getOFStringArray(value, OFFalse).good())
             visit(*element, value);
     }
+}
+
+bool WvfUtils::holdsNonAsciiText(DcmItem* item)
+{
+    if (item == NULL)
+        return false;
+    bool found = false;
+    forEachText(*item, [&found](DcmElement&, const OFString& value) { found = found || isNonAscii(value); });
+    return found;
+}
+
+// A declared character set DCMTK must convert: anything but none, ASCII and UTF-8.
+static bool declaresOtherCharacterSet(DcmItem& item)
+{
+    OFString charset;
+    if (item.findAndGetOFStringArray(DCM_SpecificCharacterSet, charset, OFFalse).bad())
+        return false;
+    return !charset.empty() && charset != "ISO_IR 6" && charset != "ISO_IR 192";
 }
 
 bool WvfUtils::needsConversionToUTF8(DcmItem* item)
