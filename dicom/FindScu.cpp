@@ -1,6 +1,7 @@
 // Worklist and study-root C-FIND.
 #include "dicom/FindScu.h"
 
+#include "dcmwave/libsrc/wvfutils.h"
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
@@ -93,8 +94,8 @@ void OnFindResponse(void* data, T_DIMSE_C_FindRQ* request, int count, T_DIMSE_C_
     {
         if (identifier && c->failure.empty())
         {
-            // Answers in another character set are read as UTF-8 where the toolkit can convert them.
-            identifier->convertToUTF8();
+            // Answers are read as UTF-8 whatever character set the peer uses, or fails to name.
+            WvfUtils::convertToUTF8(*identifier);
             c->records->callback(*identifier);
         }
     }

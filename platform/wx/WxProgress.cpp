@@ -1,6 +1,8 @@
 // The busy display on wxWidgets.
 #include "platform/wx/WxProgress.h"
 
+#include "platform/wx/WxText.h"
+
 #include <wx/app.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
@@ -34,7 +36,7 @@ void WxProgress::Begin(const std::string& title, bool canCancel)
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     // Room for the longest step text ("Connecting to AE at host:port") from the start.
     const wxString room(' ', 60);
-    m_dialog = std::make_unique<wxProgressDialog>(wxString::FromUTF8(title), room, 100, parent,
+    m_dialog = std::make_unique<wxProgressDialog>(Wx(title), room, 100, parent,
                                                   wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
     m_shown = std::chrono::steady_clock::now();
 }
@@ -50,7 +52,7 @@ bool WxProgress::Step(const std::string& text)
         return true;
     m_text = text;
     m_shown = now;
-    if (!m_dialog->Pulse(wxString::FromUTF8(text)))
+    if (!m_dialog->Pulse(Wx(text)))
         m_cancelled = true;
     return !m_cancelled;
 }
