@@ -299,7 +299,11 @@ bool RunNetWork(const std::string& title, const std::function<bool()>& work)
         size_t keptBefore = 0;
         while (!shared->done)
         {
-            shared->changed.wait_for(lock, kTick);
+            lock.unlock();
+            const bool idled = busy.Idle(int(kTick.count()));
+            lock.lock();
+            if (!idled)
+                shared->changed.wait_for(lock, kTick);
             if (shared->done)
                 break;
             const std::string text = shared->cancelled ? std::string("Cancelling ...") : shared->text;
@@ -379,6 +383,11 @@ BusyScope::~BusyScope()
 {
     if (m_progress)
         m_progress->End();
+}
+
+bool BusyScope::Idle(int milliseconds)
+{
+    return m_progress && m_progress->Idle(milliseconds);
 }
 
 bool BusyScope::Step(const std::string& text)

@@ -59,6 +59,13 @@ public:
     // False when the user asked to cancel.
     virtual bool Step(const std::string& text) = 0;
     virtual void End() = 0;
+    // Keeps the window alive for about the milliseconds while network work runs elsewhere; false when
+    // there is no window to keep.
+    virtual bool Idle(int milliseconds)
+    {
+        (void)milliseconds;
+        return false;
+    }
 };
 void SetNetProgress(NetProgress* progress);
 
@@ -71,6 +78,7 @@ public:
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
     bool Step(const std::string& text);
+    bool Idle(int milliseconds);
 
 private:
     NetProgress* m_progress;
