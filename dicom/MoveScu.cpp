@@ -394,7 +394,7 @@ static bool MoveStudy(const std::string& peerHost, unsigned peerPort, const std:
             association.Abort();
             if (cancelled)
                 return fail("The retrieve was cancelled.");
-            if (now >= overall)
+            if (deadline >= overall)
                 return fail("The retrieve did not end within " +
                             std::to_string(kRetrieveLimitInMessages * timeouts.dimse) + " seconds" + where);
             return fail("The PACS did not answer within " + std::to_string(timeouts.dimse) + " seconds" +

@@ -233,3 +233,42 @@ TEST_F(NetWorkTest, EchoAnsweredRefusedAndUnanswered)
     EXPECT_TRUE(down.bad());
     EXPECT_THAT(boxes.Texts(), testing::IsEmpty());
 }
+
+TEST_F(NetWorkTest, ARetrieveKeptPendingEndsAtItsOverallLimitAndSoonAfterCancel)
+{
+    const int port = FreePort();
+    PeerProcess pacs({"python3", std::string(MV_DICOM_TEST_SCRIPTS) + "/pending_move_peer.py",
+                      std::to_string(port), "40"},
+                     home->Root() / "pending.log", port);
+    ASSERT_TRUE(pacs.Started());
+    const fs::path folder = repo / "1.2.3";
+    fs::create_directories(folder);
+    auto retrieve = [&]
+    {
+        return PandrelMoveSCU("", "127.0.0.1", unsigned(port), "PACS", kOwnAE, unsigned(FreePort()),
+                              folder.string(), "1.2.3", outcome);
+    };
+
+    // A pending answer every 200 ms, each well within the per-message limit: the limit of the whole
+    // retrieve (ten per-message limits) ends it.
+    Limits(2, 1);
+    auto start = Clock::now();
+    EXPECT_TRUE(retrieve());
+    double took = Seconds(start);
+    EXPECT_GE(took, 9.5);
+    EXPECT_LT(took, 12.0);
+    EXPECT_EQ(outcome.error.rfind("The retrieve did not end within 10 seconds", 0), 0u) << outcome.error;
+
+    // Cancel sends a C-CANCEL; the PACS goes on answering pending, and one per-message limit later the
+    // retrieve has ended.
+    Limits(2, 2);
+    progress.cancelAfter = std::chrono::milliseconds(500);
+    start = Clock::now();
+    EXPECT_TRUE(retrieve());
+    took = Seconds(start);
+    EXPECT_GE(took, 2.3);
+    EXPECT_LT(took, 3.5);
+    EXPECT_EQ(outcome.error, "The retrieve was cancelled.");
+    EXPECT_NE(pacs.Log().find("C-CANCEL"), std::string::npos) << pacs.Log();
+    EXPECT_THAT(outcome.received, testing::IsEmpty());
+}
