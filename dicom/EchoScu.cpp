@@ -32,8 +32,8 @@ OFCondition CDIMSECmdSCU::Echo(const dicom::DicomPeer& peer)
         return cond;
     }
     bool rejected = false;
-    cond = association.Request(peer, {{1, UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax}}},
-                               rejected);
+    cond = association.Request(
+        peer, {{1, UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax}}}, rejected);
     if (cond.bad())
         return cond;
     if (association.AcceptedContext(UID_VerificationSOPClass) == 0)

@@ -318,7 +318,8 @@ int CFindSCU::GetWorklist(const std::string& peerHost, int port, const std::stri
 {
     // The query runs off the GUI thread; the table is written here once it has ended.
     if (!dicom::RunNetWork("Load Worklist",
-                           [&] {
+                           [&]
+                           {
                                return Query({peerHost, port, peerAE, ownAE},
                                             UID_FINDModalityWorklistInformationModel, WorklistKeys(),
                                             "Load Worklist");
@@ -331,7 +332,8 @@ int CFindSCU::GetPacsEcgList(const std::string& peerHost, int port, const std::s
                              const std::string& ownAE, const std::string& patientId)
 {
     if (!dicom::RunNetWork("Query PACS",
-                           [&] {
+                           [&]
+                           {
                                return Query({peerHost, port, peerAE, ownAE},
                                             UID_FINDStudyRootQueryRetrieveInformationModel,
                                             StudyKeys(patientId), "Query PACS");

@@ -289,7 +289,8 @@ bool PandrelMoveSCU(const std::string&, const std::string& peerHost, unsigned pe
     outcome = MoveOutcome{};
     // The retrieve runs off the GUI thread; it writes only the received files into the folder.
     return dicom::RunNetWork("Retrieve from PACS",
-                             [&] {
+                             [&]
+                             {
                                  return MoveStudy(peerHost, peerPort, calledAE, callingAE, retrievePort,
                                                   outputFolder, studyInstanceUid, outcome);
                              });

@@ -42,10 +42,10 @@ struct NetWork
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
-    std::string text;                  // the step reached
+    std::string text; // the step reached
     std::atomic<bool> cancelled{false};
-    int stopsItself = 0;               // seconds the work may take to stop by itself after Cancel
-    std::set<int> sockets;             // the work's open connections
+    int stopsItself = 0;   // seconds the work may take to stop by itself after Cancel
+    std::set<int> sockets; // the work's open connections
     bool shutDown = false;
     std::vector<std::tuple<std::string, std::string, unsigned>> boxes;
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
-#include <wx/button.h>
 #include <wx/image.h>
 #include <wx/progdlg.h>
 

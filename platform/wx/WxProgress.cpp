@@ -3,8 +3,8 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/timer.h>
 #include <wx/progdlg.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 namespace uiwx

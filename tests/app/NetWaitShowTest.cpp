@@ -41,11 +41,12 @@ TEST_F(NetWaitShowTest, LoadWorklistAndSendWaitWithAProgressWindowAndCancelEndsT
     mvtest::SilentPeer silent;
     const std::string port = std::to_string(silent.Port());
     // Limits of a minute: only Cancel ends the waits within the bound of the run.
-    mvtest::WriteFile(home->ConfigFile(),
-                      "[Options]\nPACS Server=127.0.0.1\nPACS Server Port=" + port +
-                          "\nAESCP=PACS\nAESCU=MIROVANTA\nWorklist Server=127.0.0.1\nWorklist Server Port=" +
-                          port + "\nWLAESCP=WL\nInstitution Name=Clinic\nDICOM Connection Timeout=60\n"
-                                 "DICOM ACSE Timeout=60\nDICOM DIMSE Timeout=60\n");
+    mvtest::WriteFile(
+        home->ConfigFile(),
+        "[Options]\nPACS Server=127.0.0.1\nPACS Server Port=" + port +
+            "\nAESCP=PACS\nAESCU=MIROVANTA\nWorklist Server=127.0.0.1\nWorklist Server Port=" + port +
+            "\nWLAESCP=WL\nInstitution Name=Clinic\nDICOM Connection Timeout=60\n"
+            "DICOM ACSE Timeout=60\nDICOM DIMSE Timeout=60\n");
     const fs::path data = apptest::DataFolder();
     const fs::path db = apptest::MakeRepository(data);
     ASSERT_FALSE(db.empty());

@@ -101,8 +101,7 @@ protected:
     std::vector<Road> Roads()
     {
         return {
-            {"Send via DICOM",
-             [this](int port)
+            {"Send via DICOM", [this](int port)
              { return CPandrelStoreSCU().SendFiles(object.string(), "127.0.0.1", port, "PACS", kOwnAE); }},
             {"Load Worklist",
              [](int port) { return CFindSCU().GetWorklist("127.0.0.1", port, "WL", kOwnAE) == 0; }},
@@ -113,8 +112,8 @@ protected:
              {
                  const fs::path folder = repo / "1.2.3";
                  fs::create_directories(folder);
-                 return !PandrelMoveSCU("", "127.0.0.1", unsigned(port), "PACS", kOwnAE,
-                                        unsigned(FreePort()), folder.string(), "1.2.3", outcome);
+                 return !PandrelMoveSCU("", "127.0.0.1", unsigned(port), "PACS", kOwnAE, unsigned(FreePort()),
+                                        folder.string(), "1.2.3", outcome);
              }},
             {"Verification",
              [](int port) { return CDIMSECmdSCU().SendEcho("127.0.0.1", port, "PACS", kOwnAE).good(); }},
@@ -180,9 +179,9 @@ TEST_F(NetWorkTest, APeerSilentAfterTheAssociationCostsOneLimitAndCancelEndsIt)
     // the send, and the abort after it does not wait for the peer a second time.
     const int port = FreePort();
     fs::create_directories(home->Root() / "in");
-    PeerProcess sleepy({"storescp", "--sleep-during", "30", "-od", (home->Root() / "in").string(),
-                        std::to_string(port)},
-                       home->Root() / "sleepy.log", port);
+    PeerProcess sleepy(
+        {"storescp", "--sleep-during", "30", "-od", (home->Root() / "in").string(), std::to_string(port)},
+        home->Root() / "sleepy.log", port);
     ASSERT_TRUE(sleepy.Started());
     Limits(6, 1);
     auto start = Clock::now();
@@ -237,9 +236,9 @@ TEST_F(NetWorkTest, EchoAnsweredRefusedAndUnanswered)
 TEST_F(NetWorkTest, ARetrieveKeptPendingEndsAtItsOverallLimitAndSoonAfterCancel)
 {
     const int port = FreePort();
-    PeerProcess pacs({"python3", std::string(MV_DICOM_TEST_SCRIPTS) + "/pending_move_peer.py",
-                      std::to_string(port), "40"},
-                     home->Root() / "pending.log", port);
+    PeerProcess pacs(
+        {"python3", std::string(MV_DICOM_TEST_SCRIPTS) + "/pending_move_peer.py", std::to_string(port), "40"},
+        home->Root() / "pending.log", port);
     ASSERT_TRUE(pacs.Started());
     const fs::path folder = repo / "1.2.3";
     fs::create_directories(folder);
