@@ -357,8 +357,14 @@ bool CFindSCU::Query(const DicomPeer& peer, const char* abstractSyntax, const st
 int CFindSCU::GetWorklist(const std::string& peerHost, int port, const std::string& peerAE,
                           const std::string& ownAE)
 {
-    if (!Query({peerHost, port, peerAE, ownAE}, UID_FINDModalityWorklistInformationModel, WorklistKeys(),
-               "Load Worklist"))
+    // The query runs off the GUI thread; the table is written here once it has ended.
+    if (!dicom::RunNetWork("Load Worklist",
+                           [&]
+                           {
+                               return Query({peerHost, port, peerAE, ownAE},
+                                            UID_FINDModalityWorklistInformationModel, WorklistKeys(),
+                                            "Load Worklist");
+                           }))
         return 1;
     return m_callback.SaveWorklist() ? 0 : 1;
 }
@@ -366,8 +372,13 @@ int CFindSCU::GetWorklist(const std::string& peerHost, int port, const std::stri
 int CFindSCU::GetPacsEcgList(const std::string& peerHost, int port, const std::string& peerAE,
                              const std::string& ownAE, const std::string& patientId)
 {
-    if (!Query({peerHost, port, peerAE, ownAE}, UID_FINDStudyRootQueryRetrieveInformationModel,
-               StudyKeys(patientId), "Query PACS"))
+    if (!dicom::RunNetWork("Query PACS",
+                           [&]
+                           {
+                               return Query({peerHost, port, peerAE, ownAE},
+                                            UID_FINDStudyRootQueryRetrieveInformationModel,
+                                            StudyKeys(patientId), "Query PACS");
+                           }))
         return 1;
     return m_callback.SaveFindList() ? 0 : 1;
 }
