@@ -147,7 +147,7 @@ bool CEcgView::StartRecording()
 
     m_recordStart = m_currentTime = now;
     m_recordStartSteady = SteadyNow();
-    m_ecgId = int(id);
+    m_ecgId = id;
     m_ecgDate = start;
     for (char& c : m_strPatientTexts[0])
         if (c == '^')
@@ -170,7 +170,7 @@ bool CEcgView::StartRecording()
         try
         {
             Database db = Database::Open(RepositoryFiles::DatabaseFile());
-            db.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {int64_t(m_ecgId)});
+            db.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {m_ecgId});
         }
         catch (const DbException& e)
         {

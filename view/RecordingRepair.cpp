@@ -60,7 +60,7 @@ void Repair(Database& db, const Unfinished& row, Summary& summary)
         return;
     }
     const std::string path =
-        RepositoryFiles::RecordingPath(row.name, int(row.patientId), int(row.ecgId), *date);
+        RepositoryFiles::RecordingPath(row.name, int(row.patientId), row.ecgId, *date);
     mv::CFileLock lock;
     switch (lock.TryLock(path))
     {

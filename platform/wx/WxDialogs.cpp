@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/dcclient.h>
@@ -150,12 +151,29 @@ public:
         FitTexts();
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Act([this] { m_dlg.Close(); }); });
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& ev) {
-            if (ev.GetKeyCode() == WXK_ESCAPE)
-                Act([this] { m_dlg.Close(); });
-            else
+            if (ev.GetKeyCode() != WXK_ESCAPE)
                 ev.Skip();
+            // An open popup (a date picker's calendar) takes its own Escape: it closes, the dialog stays.
+            else if (wxComboCtrl* combo = OpenPopup())
+                combo->HidePopup(true);
+            else
+                Act([this] { m_dlg.Close(); });
         });
         CentreOnParent();
+    }
+
+    // The control among this dialog's whose popup is shown, if any.
+    wxComboCtrl* OpenPopup() const
+    {
+        for (const auto& [id, w] : m_windows)
+        {
+            if (auto* combo = dynamic_cast<wxComboCtrl*>(w); combo && combo->IsPopupShown())
+                return combo;
+            for (wxWindow* child : w->GetChildren())
+                if (auto* combo = dynamic_cast<wxComboCtrl*>(child); combo && combo->IsPopupShown())
+                    return combo;
+        }
+        return nullptr;
     }
 
     // Shows the ui dialog's state on the controls.

@@ -395,7 +395,8 @@ TEST_F(NetTest, DcmqrscpStoresFindsAndReturnsTheStudy)
     rows = Rows("SELECT rqid FROM RQFindList", {"rqid"});
     ASSERT_EQ(rows.size(), 1u);
 
-    int pid = 0, newEcg = 0;
+    int pid = 0;
+    int64_t newEcg = 0;
     ASSERT_TRUE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg)) << qr->Log();
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
     EXPECT_EQ(pid, patientId);
@@ -426,7 +427,8 @@ TEST_F(NetTest, RetrieveFaultsLeaveNoRowsAndNoFiles)
     const auto rows = Rows("SELECT rqid FROM RQFindList", {"rqid"});
     ASSERT_EQ(rows.size(), 1u);
     const int patients = Count("Patient"), ecgs = Count("Ecg");
-    int pid = 0, newEcg = 0;
+    int pid = 0;
+    int64_t newEcg = 0;
     EXPECT_FALSE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg));
     auto texts = TakeBoxes();
     ASSERT_EQ(texts.size(), 1u);
@@ -516,7 +518,8 @@ TEST_F(NetTest, OrthancWorklistSendQueryAndRetrieve)
     const auto rows = Rows("SELECT rqid, pname FROM RQFindList", {"rqid", "pname"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1], "Smith^Rex");
-    int pid = 0, newEcg = 0;
+    int pid = 0;
+    int64_t newEcg = 0;
     ASSERT_TRUE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg)) << orthanc.Log();
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
     const auto ecg = Rows("SELECT ecg_date FROM Ecg WHERE ecg_ID = " + std::to_string(newEcg), {"ecg_date"});
