@@ -3,6 +3,7 @@
 
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "view/RepositoryFiles.h"
@@ -197,6 +198,7 @@ void CEcgView::FinishImport(int pageOffset)
 
 void CEcgView::OnCutAndSave()
 {
+    ui::CWaitCursor wait;
     if (m_xCursor[0] < 0 || m_xCursor[1] < 0 || !m_bEcgOpen)
         return;
     const int from = std::min(m_xCursor[0], m_xCursor[1]);

@@ -370,6 +370,29 @@ TEST_F(NetTest, WorklistFromWlmscpfsFillsTheTableAndThePickFindsOrAddsThePatient
     EXPECT_EQ(Rows("SELECT pname FROM Worklist", {"pname"}).size(), 2u);
 }
 
+// The pick files a worklist entry under the patient of exactly its id, case included, the last of
+// several; an id in other case is another animal.
+TEST_F(NetTest, WorklistPickMatchesThePatientIdExactly)
+{
+    const int twin = [&]
+    {
+        auto db = Database::Open(RepositoryFiles::DatabaseFile());
+        db.Execute("INSERT INTO Worklist (wlid, dcmpid, pname, ofirstname, ascno, oremark, accession) VALUES "
+                   "(1, 'P-7', 'Smith^Rex', '', '', '', 'A-1'), (2, 'p-7', 'Smith^Max', '', '', '', 'A-2')");
+        return int(db.Insert("INSERT INTO Patient (pname, dcmpid) VALUES ('Twin', 'P-7')"));
+    }();
+    int same = 0, other = 0;
+    ASSERT_TRUE(dicom::PickWorklistEntry(1, same));
+    EXPECT_EQ(same, twin);
+    ASSERT_TRUE(dicom::PickWorklistEntry(2, other));
+    EXPECT_NE(other, twin);
+    EXPECT_NE(other, patientId);
+    EXPECT_EQ(Rows("SELECT pname, dcmpid FROM Patient WHERE Patient_ID = " + std::to_string(other),
+                   {"pname", "dcmpid"}),
+              (std::vector<std::vector<std::string>>{{"Max", "p-7"}}));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+}
+
 TEST_F(NetTest, DcmqrscpStoresFindsAndReturnsTheStudy)
 {
     int port = 0;
@@ -395,6 +418,9 @@ TEST_F(NetTest, DcmqrscpStoresFindsAndReturnsTheStudy)
     rows = Rows("SELECT rqid FROM RQFindList", {"rqid"});
     ASSERT_EQ(rows.size(), 1u);
 
+    // Another animal whose id differs only in case is not this study's patient.
+    Database::Open(RepositoryFiles::DatabaseFile())
+        .Execute("INSERT INTO Patient (pname, dcmpid) VALUES ('Other', 'p-7')");
     int pid = 0;
     int64_t newEcg = 0;
     ASSERT_TRUE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg)) << qr->Log();
