@@ -101,3 +101,26 @@ TEST_F(ImportDeleteShowTest, DeleteOfAProtectedFileKeepsTheRecordingShown)
     EXPECT_EQ(d.Query("SELECT count(*) AS n FROM Ecg").GetInt("n"), 1);
     EXPECT_GT(apptest::DistinctColours(refused), 20);
 }
+
+// A name typed into the desktop's chooser without extension is the .dat file of that name: the chooser
+// takes it and the import asks for the date of the card's recording.
+TEST_F(ImportDeleteShowTest, ANameTypedWithoutExtensionIsTheDatFile)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const fs::path card = home->Root() / "card_20230101_101010.dat";
+    mvtest::WriteFile(card, std::string(40000, '\0'));
+    const fs::path artefacts = MIROVANTA_ARTEFACTS;
+    const fs::path typed = artefacts / "mirovanta-import-typed-name.png";
+    const fs::path asked = artefacts / "mirovanta-import-typed-name-date.png";
+    for (const fs::path& p : {typed, asked})
+        fs::remove(p);
+    const fs::path dialogDump = home->Root() / "dialog.txt";
+    Run("command 32857\nwait\nwait\nkeys " + (home->Root() / "card_20230101_101010").string() +
+        "\nwait\nscreenshot " + typed.string() + "\nkey return\nwait\nwait\ndialog " + dialogDump.string() +
+        "\nscreenshot " + asked.string() + "\nclick 2\nwait\nwait\n");
+    const std::string dialog = mvtest::ReadFile(dialogDump);
+    EXPECT_NE(dialog.find("dialog 162 "), std::string::npos) << dialog;
+    for (const fs::path& p : {typed, asked})
+        EXPECT_GT(apptest::DistinctColours(p), 20) << p;
+}
