@@ -3,6 +3,7 @@
 #include "platform/wx/WxDialogs.h"
 #include "repository/DlgImport.h"
 #include "res/Resource.h"
+#include "support/WxTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -17,36 +18,8 @@
 namespace
 {
 
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            return;
-        static int argc = 1;
-        static char name[] = "repository_wx_tests";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp());
-        started = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }
-    void TearDown() override
-    {
-        if (started)
-            wxEntryCleanup();
-    }
-    static bool started;
-};
-bool WxEnvironment::started = false;
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
-wxDialog* ShownDialog(const std::string& caption)
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && d->GetTitle().utf8_string() == caption)
-            return d;
-    return nullptr;
-}
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new mvtest::WxEnvironment("repository_wx_tests"));
+using mvtest::ShownDialog;
 
 wxComboCtrl* DatePopupControl(wxWindow* dialog)
 {
@@ -76,7 +49,7 @@ void Settle()
 
 TEST(ImportDialogsWxTest, EscapeClosesTheOpenCalendarBeforeItCancelsTheDialog)
 {
-    if (!WxEnvironment::started)
+    if (!mvtest::WxEnvironment::started)
         GTEST_SKIP() << "no display";
     uiwx::WxDialogBackend backend;
     ui::SetDialogBackend(&backend);
