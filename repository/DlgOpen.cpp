@@ -356,7 +356,8 @@ void CDlgOpen::DeleteRecording()
     }
     auto refuse = [&](const std::string& why)
     {
-        ui::MessageBox("The ECG file cannot be deleted (" + why + "), so the recording is kept: " + file.string(),
+        ui::MessageBox("The ECG file cannot be deleted (" + why +
+                           "), so the recording is kept: " + file.string(),
                        "Warning", ui::MB_OK);
         OnInitDialog();
     };

@@ -150,15 +150,17 @@ public:
             Build(c);
         FitTexts();
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Act([this] { m_dlg.Close(); }); });
-        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& ev) {
-            if (ev.GetKeyCode() != WXK_ESCAPE)
-                ev.Skip();
-            // An open popup (a date picker's calendar) takes its own Escape: it closes, the dialog stays.
-            else if (wxComboCtrl* combo = OpenPopup())
-                combo->HidePopup(true);
-            else
-                Act([this] { m_dlg.Close(); });
-        });
+        Bind(wxEVT_CHAR_HOOK,
+             [this](wxKeyEvent& ev)
+             {
+                 if (ev.GetKeyCode() != WXK_ESCAPE)
+                     ev.Skip();
+                 // An open popup (a date picker's calendar) takes its own Escape; the dialog stays.
+                 else if (wxComboCtrl* combo = OpenPopup())
+                     combo->HidePopup(true);
+                 else
+                     Act([this] { m_dlg.Close(); });
+             });
         CentreOnParent();
     }
 

@@ -30,14 +30,16 @@ protected:
     void Run(const std::string& steps)
     {
         const fs::path script = home->Root() / "probe";
-        mvtest::WriteFile(script, "wait\nwait\ncommand 57601\nwait\nwait\nselect 1027 0\nwait\nclick 1\nwait\n" +
-                                      steps + "command 57665\n");
+        mvtest::WriteFile(script,
+                          "wait\nwait\ncommand 57601\nwait\nwait\nselect 1027 0\nwait\nclick 1\nwait\n" +
+                              steps + "command 57665\n");
         apptest::OwnDisplay display("1600x1200x24", false);
         ASSERT_TRUE(display.Ok()) << "no X server of its own";
         const pid_t pid = apptest::StartProgram(script);
         ASSERT_GT(pid, 0);
         int status = 0;
-        ASSERT_TRUE(apptest::EndWithin(pid, status, std::chrono::seconds(90))) << "program did not end on Exit";
+        ASSERT_TRUE(apptest::EndWithin(pid, status, std::chrono::seconds(90)))
+            << "program did not end on Exit";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     static void ExpectTraces(const fs::path& picture)
@@ -64,10 +66,10 @@ TEST_F(ImportDeleteShowTest, CancelInTheDateDialogKeepsTheRecordingAndEscapeFirs
         fs::remove(p);
     const fs::path dialogDump = home->Root() / "dialog.txt";
     const fs::path view = home->Root() / "view.png";
-    Run("command 32857\nwait\nchoosefile " + source.string() + "\nwait\nwait\ndialogclick 1030 -10 10\nwait\nwait\n" +
-        "screenshot " + calendar.string() + "\nkey escape\nwait\nwait\ndialog " + dialogDump.string() +
-        "\nscreenshot " + escaped.string() + "\nkey escape\nwait\nwait\nviewshot " + view.string() +
-        "\nscreenshot " + after.string() + "\n");
+    Run("command 32857\nwait\nchoosefile " + source.string() +
+        "\nwait\nwait\ndialogclick 1030 -10 10\nwait\nwait\n" + "screenshot " + calendar.string() +
+        "\nkey escape\nwait\nwait\ndialog " + dialogDump.string() + "\nscreenshot " + escaped.string() +
+        "\nkey escape\nwait\nwait\nviewshot " + view.string() + "\nscreenshot " + after.string() + "\n");
     // The first Escape left the date dialog up; the second cancelled it: no row, no file.
     const std::string dialog = mvtest::ReadFile(dialogDump);
     EXPECT_NE(dialog.find("dialog 162 "), std::string::npos) << dialog;
@@ -90,7 +92,8 @@ TEST_F(ImportDeleteShowTest, DeleteOfAProtectedFileKeepsTheRecordingShown)
         fs::remove(p);
     const fs::path view = home->Root() / "view.png";
     // Delete, OK in "Delete ECG file?", the refusal shown and answered, the dialog cancelled.
-    Run("command 57601\nwait\nwait\nselect 1027 0\nwait\ndialogclick 1029 10 8\nwait\nwait\nkey return\nwait\n"
+    Run("command 57601\nwait\nwait\nselect 1027 0\nwait\ndialogclick 1029 10 8\nwait\nwait\nkey "
+        "return\nwait\n"
         "wait\nscreenshot " +
         refused.string() + "\nkey return\nwait\nwait\nclick 2\nwait\nwait\nviewshot " + view.string() +
         "\nscreenshot " + after.string() + "\n");

@@ -332,9 +332,9 @@ TEST_F(ImportTest, DicomPatientIdsMatchExactlyAndTheLastOfSeveralWins)
     AddPatient(7, "TwinA", "T-1");
     AddPatient(8, "TwinB", "T-1");
     AddPatient(9, "Lower", "t-2");
-    const std::string cmd = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) +
-                            "/make_import_dce.py' '" + src.string() +
-                            "' 'a.dce|Miller^Bello|T-1|20150304|101500||' 'b.dce|Miller^Rex|T-2|20150304|101500||'";
+    const std::string cmd =
+        "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) + "/make_import_dce.py' '" + src.string() +
+        "' 'a.dce|Miller^Bello|T-1|20150304|101500||' 'b.dce|Miller^Rex|T-2|20150304|101500||'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Import(src / "a.dce");
     EXPECT_EQ(view->m_patientId, 8);
@@ -348,9 +348,9 @@ TEST_F(ImportTest, DicomPatientIdsMatchExactlyAndTheLastOfSeveralWins)
 // its path go with it.
 TEST_F(ImportTest, AnImportEndsTheCommandLineDicomFile)
 {
-    const std::string cmd = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) +
-                            "/make_import_dce.py' '" + src.string() +
-                            "' 'shown.dce|Miller^Bello|D-1|20150305|101500||' 'b.dce|Miller^Rex|D-2|20150304|101500||'";
+    const std::string cmd =
+        "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) + "/make_import_dce.py' '" + src.string() +
+        "' 'shown.dce|Miller^Bello|D-1|20150305|101500||' 'b.dce|Miller^Rex|D-2|20150304|101500||'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     state->m_strCommandLine = (src / "shown.dce").string();
     state->m_bStartedWithDicomFile = true;
@@ -519,7 +519,8 @@ TEST_F(ImportTest, ANewRecordingStartsAtOffsetZeroAfterTheWaitCursor)
         std::vector<int> dialogs;
     } cases[] = {
         {".ecg", Source("a_20240305-142233.ecg", EcgBytes("", 3, 3000)), {IDD_IMPORT}},
-        {".dat", Source("card_20230101_101010.dat", mvtest::FrameBuilder().DataFrames(200)),
+        {".dat",
+         Source("card_20230101_101010.dat", mvtest::FrameBuilder().DataFrames(200)),
          {IDD_IMPORT, IDD_IMPORT_FILTER}},
     };
     for (const auto& c : cases)
