@@ -162,12 +162,10 @@ std::vector<RecordingRow> ListAllRecordings(const std::filesystem::path& db, con
     Database d = Database::Open(db);
     if (idFilter.empty())
         return Recordings(d.Query(std::string(kRecordingColumns) + " ORDER BY dcmpid ASC, ecg_date DESC"));
-    // LIKE ignores case for ASCII letters whatever the collation; the prefix compare keeps it.
+    // A user's search, not an identity: LIKE, which ignores the case of ASCII letters.
     return Recordings(d.Query(std::string(kRecordingColumns) +
-                                  " AND Patient.dcmpid LIKE ? ESCAPE '\\' AND "
-                                  "substr(Patient.dcmpid, 1, length(?)) = ? COLLATE BINARY "
-                                  "ORDER BY dcmpid ASC, ecg_date DESC",
-                              {LikePrefixPattern(idFilter), idFilter, idFilter}));
+                                  " AND Patient.dcmpid LIKE ? ESCAPE '\\' ORDER BY dcmpid ASC, ecg_date DESC",
+                              {LikePrefixPattern(idFilter)}));
 }
 
 std::vector<QueryRow> ListWorklist(const std::filesystem::path& db)

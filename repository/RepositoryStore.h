@@ -88,8 +88,8 @@ int PatientByDicomId(mv::dao::Database& db, const std::string& dcmpid);
 
 // The recordings of one patient, newest first.
 std::vector<RecordingRow> ListPatientRecordings(const std::filesystem::path& db, int patientId);
-// The recordings of every patient whose DICOM patient id begins with the filter (all for an empty
-// filter; the filter's characters all match themselves), by patient id, then newest first.
+// The recordings of every patient whose DICOM patient id begins with the filter, letters in either case
+// (all for an empty filter; "%", "_" and "\" match only themselves), by patient id, then newest first.
 std::vector<RecordingRow> ListAllRecordings(const std::filesystem::path& db, const std::string& idFilter);
 std::vector<QueryRow> ListWorklist(const std::filesystem::path& db);
 std::vector<QueryRow> ListPacsList(const std::filesystem::path& db);
