@@ -510,6 +510,10 @@ TEST_F(ImportTest, AnImportThatStopsLeavesTheShownRecordingWhole)
 TEST_F(ImportTest, ANewRecordingStartsAtOffsetZeroAfterTheWaitCursor)
 {
     ShowRecording();
+    const std::string make = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) +
+                             "/make_import_dce.py' '" + src.string() +
+                             "' 'a.dce|Miller^Bello|D-1|20150304|101500||'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
     ui::ScriptedCursors cursors;
     ui::SetCursorBackend(&cursors);
     const struct
@@ -522,6 +526,7 @@ TEST_F(ImportTest, ANewRecordingStartsAtOffsetZeroAfterTheWaitCursor)
         {".dat",
          Source("card_20230101_101010.dat", mvtest::FrameBuilder().DataFrames(200)),
          {IDD_IMPORT, IDD_IMPORT_FILTER}},
+        {".dce", src / "a.dce", {}},
     };
     for (const auto& c : cases)
     {
