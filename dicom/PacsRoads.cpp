@@ -8,6 +8,7 @@
 #include "dicom/MoveScu.h"
 #include "dicom/NetCommon.h"
 #include "dicom/WvfExportPluginPandrel.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
@@ -206,7 +207,7 @@ bool RetrievePacsStudy(int rqid, int& patientId, int& ecgId)
     const std::string accession = ExportedAccessionNumber(accessionNumber.c_str());
 
     // The recording is converted into a temporary file first; rows and the named file appear together.
-    SiblingTempFile temp;
+    mv::SiblingTempFile temp;
     std::string error;
     const fs::path placeholder = repository / "retrieve.ecg";
     if (!temp.Create(placeholder, error))

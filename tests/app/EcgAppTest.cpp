@@ -1,5 +1,6 @@
 // Start-up of the application object: settings, folders, log, command line and the repository.
 #include "app/EcgApp.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "repository/RepositoryDatabase.h"
@@ -359,7 +360,7 @@ TEST_F(EcgAppTest, RepositoryIsMadeWhereTheFileSystemHasNoHardLinks)
     struct Case
     {
         const char* what;
-        repository::FileOps ops;
+        mv::PlacingOps ops;
     };
     const Case cases[] = {
         {"no link", {fails(EPERM), {}}},
@@ -367,7 +368,7 @@ TEST_F(EcgAppTest, RepositoryIsMadeWhereTheFileSystemHasNoHardLinks)
     };
     for (const Case& c : cases)
     {
-        repository::SetFileOpsForTest(c.ops);
+        mv::SetPlacingOpsForTest(c.ops);
         ASSERT_TRUE(Start()) << c.what;
         Stop();
         EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM Country"), "235\n") << c.what;
@@ -386,7 +387,7 @@ TEST_F(EcgAppTest, RepositoryIsMadeWhereTheFileSystemHasNoHardLinks)
         EXPECT_EQ(mvtest::ReadFile(Db()), garbage) << c.what;
         fs::remove(Db());
     }
-    repository::SetFileOpsForTest({});
+    mv::SetPlacingOpsForTest({});
 }
 
 TEST_F(EcgAppTest, RepositoryOnARealFatFileSystem)
