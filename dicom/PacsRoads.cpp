@@ -256,10 +256,10 @@ bool RetrievePacsStudy(int rqid, int& patientId, int& ecgId)
             Fail("Conversion error for file \nA recording of that name is already in the repository.");
             return false;
         }
-        fs::rename(temp.Path(), target, ec);
-        if (ec)
+        // Checked above for the message; the placing itself never replaces a file that came meanwhile.
+        if (!temp.CommitAs(target, error, mv::UsualFileMode(), mv::Placing::NeverReplace))
         {
-            Fail("Conversion error for file \n" + ec.message());
+            Fail("Conversion error for file \n" + error);
             return false;
         }
         try

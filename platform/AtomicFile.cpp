@@ -112,6 +112,12 @@ bool SiblingTempFile::Create(const fs::path& target, std::string& error)
 
 bool SiblingTempFile::Commit(std::string& error, mode_t mode, Placing placing)
 {
+    return CommitAs(m_target, error, mode, placing);
+}
+
+bool SiblingTempFile::CommitAs(const fs::path& target, std::string& error, mode_t mode, Placing placing)
+{
+    m_target = target;
     auto fail = [&](const std::string& what, int code)
     {
         error = SystemError(what + " " + m_target.string(), code);

@@ -38,6 +38,10 @@ public:
     // says and flushes the folder, so that the new name lasts too. False with the reason; the temporary
     // file is then removed and the target is as it was.
     bool Commit(std::string& error, mode_t mode = UsualFileMode(), Placing placing = Placing::Replace);
+    // The same for a target whose name is known only once the file is written; it must lie in the
+    // folder given to Create.
+    bool CommitAs(const std::filesystem::path& target, std::string& error, mode_t mode = UsualFileMode(),
+                  Placing placing = Placing::Replace);
 
 private:
     std::filesystem::path m_path;
