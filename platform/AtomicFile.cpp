@@ -77,6 +77,20 @@ int PlaceWithoutReplacing(const fs::path& temp, const fs::path& target)
 
 mode_t UsualFileMode()
 {
+    // Setting the mask to read it would leave it open for a file another thread creates meanwhile;
+    // the kernel shows it without that.
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (status)
+    {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return 0666 & ~mode_t(mask);
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;

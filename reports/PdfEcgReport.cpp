@@ -564,6 +564,6 @@ bool PdfEcgReport::WritePdf(const ReportInfo& report, PatientInfo patient, Fclas
         error = doc.Error();
         return false;
     }
-    return mv::WriteFileAtomically(pdfPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                   error);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return mv::WriteFileAtomically(pdfPath, text, error);
 }

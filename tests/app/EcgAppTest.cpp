@@ -1,9 +1,9 @@
 // Start-up of the application object: settings, folders, log, command line and the repository.
 #include "app/EcgApp.h"
-#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "repository/RepositoryDatabase.h"
+#include "support/PlacingFaults.h"
 #include "support/SqliteTool.h"
 #include "support/TempHome.h"
 
@@ -349,24 +349,7 @@ TEST_F(EcgAppTest, EmptyOrReadOnlyDatabaseEndsTheStart)
 
 TEST_F(EcgAppTest, RepositoryIsMadeWhereTheFileSystemHasNoHardLinks)
 {
-    auto fails = [](int error)
-    {
-        return [error](const char*, const char*)
-        {
-            errno = error;
-            return -1;
-        };
-    };
-    struct Case
-    {
-        const char* what;
-        mv::PlacingOps ops;
-    };
-    const Case cases[] = {
-        {"no link", {fails(EPERM), {}}},
-        {"no link, no rename without replace", {fails(EPERM), fails(EINVAL)}},
-    };
-    for (const Case& c : cases)
+    for (const mvtest::PlacingFault& c : mvtest::FileSystemsWithoutLinks())
     {
         mv::SetPlacingOpsForTest(c.ops);
         ASSERT_TRUE(Start()) << c.what;

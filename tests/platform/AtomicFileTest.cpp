@@ -1,6 +1,7 @@
 // The one whole-file writer: replacing, never replacing, failed syncs, the folder's sync.
 #include "platform/AtomicFile.h"
 #include "support/FsyncWatch.h"
+#include "support/PlacingFaults.h"
 #include "support/TempHome.h"
 
 #include <cerrno>
@@ -35,7 +36,7 @@ protected:
     }
     static unsigned Mode(const fs::path& file)
     {
-        struct stat st{};
+        struct stat st = {};
         return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
     }
 };
@@ -62,6 +63,13 @@ TEST_F(AtomicFileTest, CommitReplacesWholeAfterTheSyncAndThenSyncsTheFolder)
 
     ASSERT_TRUE(mv::WriteFileAtomically(Target(), "private", error, 0600)) << error;
     EXPECT_EQ(Mode(Target()), 0600u);
+
+    // The usual mode follows the user's mask.
+    const mode_t mask = ::umask(027);
+    EXPECT_EQ(mv::UsualFileMode(), mode_t(0640));
+    ASSERT_TRUE(mv::WriteFileAtomically(Target(), "group", error)) << error;
+    EXPECT_EQ(Mode(Target()), 0640u);
+    ::umask(mask);
 }
 
 TEST_F(AtomicFileTest, AFailedSyncLeavesTheOldFileWholeAndNoTemporaryFile)
@@ -85,25 +93,9 @@ TEST_F(AtomicFileTest, AFailedSyncLeavesTheOldFileWholeAndNoTemporaryFile)
 
 TEST_F(AtomicFileTest, NeverReplaceRefusesAnExistingFileOnEveryFileSystem)
 {
-    auto fails = [](int code)
-    {
-        return [code](const char*, const char*)
-        {
-            errno = code;
-            return -1;
-        };
-    };
-    struct Case
-    {
-        const char* what;
-        mv::PlacingOps ops;
-    };
-    const Case cases[] = {
-        {"links", {}},
-        {"no link", {fails(EPERM), {}}},
-        {"no link, no rename without replace", {fails(EPERM), fails(EINVAL)}},
-    };
-    for (const Case& c : cases)
+    std::vector<mvtest::PlacingFault> cases = mvtest::FileSystemsWithoutLinks();
+    cases.insert(cases.begin(), {"links", {}});
+    for (const mvtest::PlacingFault& c : cases)
     {
         mv::SetPlacingOpsForTest(c.ops);
         std::string error;
