@@ -8,6 +8,7 @@
 #include "dicom/MoveScu.h"
 #include "dicom/NetCommon.h"
 #include "dicom/WvfExportPluginPandrel.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
@@ -207,7 +208,7 @@ bool RetrievePacsStudy(int rqid, int& patientId, int64_t& ecgId)
     const std::string accession = ExportedAccessionNumber(accessionNumber.c_str());
 
     // The recording is converted into a temporary file first; rows and the named file appear together.
-    SiblingTempFile temp;
+    mv::SiblingTempFile temp;
     std::string error;
     const fs::path placeholder = repository / "retrieve.ecg";
     if (!temp.Create(placeholder, error))
@@ -252,10 +253,10 @@ bool RetrievePacsStudy(int rqid, int& patientId, int64_t& ecgId)
             Fail("Conversion error for file \nA recording of that name is already in the repository.");
             return false;
         }
-        fs::rename(temp.Path(), target, ec);
-        if (ec)
+        // Checked above for the message; the placing itself never replaces a file that came meanwhile.
+        if (!temp.CommitAs(target, error, mv::UsualFileMode(), mv::Placing::NeverReplace))
         {
-            Fail("Conversion error for file \n" + ec.message());
+            Fail("Conversion error for file \n" + error);
             return false;
         }
         try
