@@ -4,6 +4,7 @@
 
 #include "dsp/DSP_FilterBank.h"
 #include "platform/ui/CmdTarget.h"
+#include "res/Resource.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -363,7 +364,7 @@ TEST_P(SystemInfoTest, AsksTheDeviceForSerialNumberFirmwareAndBattery)
         ASSERT_TRUE(WaitUntil([&] { return peer->Drained(); }));
         std::this_thread::sleep_for(20ms);
     };
-    ui::CCmdUI enabled(32817);
+    ui::CCmdUI enabled(res::ID_SYSTEM_INFO);
     view->OnUpdateCmdMsg(enabled);
     EXPECT_TRUE(enabled.m_bEnabled);
 
@@ -378,7 +379,7 @@ TEST_P(SystemInfoTest, AsksTheDeviceForSerialNumberFirmwareAndBattery)
 
     // Not while recording, and without monitoring the dialog shows no answers.
     view->OnRecordEcg();
-    ui::CCmdUI recording(32817);
+    ui::CCmdUI recording(res::ID_SYSTEM_INFO);
     view->OnUpdateCmdMsg(recording);
     EXPECT_FALSE(recording.m_bEnabled);
     boxes.Expect(ShortRecordingWarning(0));
