@@ -53,6 +53,7 @@ public:
     {
         return m_depth == 0 || !m_backend || m_backend->Step(text);
     }
+    bool Idle(int milliseconds) override { return m_depth > 0 && m_backend && m_backend->Idle(milliseconds); }
     void End() override
     {
         if (m_depth == 0 || --m_depth > 0)

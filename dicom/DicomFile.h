@@ -4,37 +4,25 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctk.h>
 
+#include "dcmwave/libsrc/wvfwave.h"
+#include "platform/AtomicFile.h"
+
 #include <filesystem>
 #include <string>
 
 namespace dicom
 {
 
-// A new empty file beside the target (same folder, so a rename replaces the target atomically);
-// removed on destruction unless committed.
-class SiblingTempFile
-{
-public:
-    SiblingTempFile() = default;
-    ~SiblingTempFile();
-    SiblingTempFile(const SiblingTempFile&) = delete;
-    SiblingTempFile& operator=(const SiblingTempFile&) = delete;
-
-    // False with the reason in error.
-    bool Create(const std::filesystem::path& target, std::string& error);
-    const std::filesystem::path& Path() const { return m_path; }
-    // Flushes the written file to disk, gives it the user's usual file mode and renames it onto the
-    // target. False with the reason; the temporary file is then removed.
-    bool Commit(std::string& error);
-
-private:
-    std::filesystem::path m_path;
-    std::filesystem::path m_target;
-};
+// The temporary file beside a target that every save of this folder goes through.
+using SiblingTempFile = mv::SiblingTempFile;
 
 // Loads a DICOM file with or without meta header, transfer syntax detected; large values are read
-// when first used.
+// when first used. Never throws: what the file makes fail is a bad condition.
 OFCondition LoadDicomFile(DcmFileFormat& file, const std::filesystem::path& path);
+
+// Reads the waveform modules of a loaded data set. Never throws: what the data set makes fail is a bad
+// condition.
+OFCondition ReadWaveform(WvfWaveform& waveform, DcmDataset* dataset);
 
 // Saves the data set as a DICOM file in Explicit VR Little Endian (undefined-length sequences, group
 // lengths recalculated) through a temporary file in the target's folder; false with the reason.

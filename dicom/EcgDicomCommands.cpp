@@ -297,15 +297,16 @@ void OpenCommandLineDicom(CEcgView& view)
         return;
     }
     DcmFileFormat dicomFile;
-    if (LoadDicomFile(dicomFile, source).bad())
+    if (const OFCondition loaded = LoadDicomFile(dicomFile, source); loaded.bad())
     {
         file.Close();
         view.RemoveDicomTempFile();
+        mv::AppLog(1, "Cannot load the DICOM file " + source + ": " + loaded.text());
         ui::AfxMessageBox("Error loading DICOM file");
         return;
     }
     EcgWaveForm waveform;
-    const OFCondition readResult = waveform.read(dicomFile.getDataset());
+    const OFCondition readResult = ReadWaveform(waveform, dicomFile.getDataset());
     OFString studyDate, studyTime, patientName, birthDate, patientId;
     waveform.getStudyDate(studyDate);
     waveform.getStudyTime(studyTime);
@@ -321,15 +322,16 @@ void OpenCommandLineDicom(CEcgView& view)
     {
         file.Close();
         view.RemoveDicomTempFile();
+        mv::AppLog(1, "Cannot read the waveform of " + source + ": " + readResult.text());
         ui::AfxMessageBox("Error initializing waveform");
         return;
     }
-    WvfExportPluginPandrel plugin;
-    if (waveform.exportWaveform(&plugin, &file).bad())
+    std::string reason;
+    if (!ConvertToRecording(waveform, file, reason))
     {
         file.Close();
         view.RemoveDicomTempFile();
-        ui::AfxMessageBox("Conversion error for file ");
+        ui::AfxMessageBox(ConversionErrorText(source, reason));
         return;
     }
     if (file.OpenForUpdate(temp, 1))

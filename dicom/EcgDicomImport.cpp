@@ -68,14 +68,16 @@ void DeletePatient(int id)
 void ImportDicomEcg(CEcgView& view, const std::string& path, int pageOffset)
 {
     DcmFileFormat file;
-    if (LoadDicomFile(file, path).bad())
+    if (const OFCondition loaded = LoadDicomFile(file, path); loaded.bad())
     {
+        mv::AppLog(1, "Import ECG: cannot load the DICOM file " + path + ": " + loaded.text());
         ui::AfxMessageBox("Error loading DICOM file");
         return;
     }
     EcgWaveForm waveform;
-    if (waveform.read(file.getDataset()).bad())
+    if (const OFCondition read = ReadWaveform(waveform, file.getDataset()); read.bad())
     {
+        mv::AppLog(1, "Import ECG: cannot read the waveform of " + path + ": " + read.text());
         ui::AfxMessageBox("Error initializing waveform");
         return;
     }
@@ -145,13 +147,13 @@ void ImportDicomEcg(CEcgView& view, const std::string& path, int pageOffset)
     Fclass target;
     target.ClearHeader();
     target.GetRecordingInfo().ecgMode = 3;
-    WvfExportPluginPandrel plugin;
-    if (target.Create(view.m_ecgPath) != 1 || waveform.exportWaveform(&plugin, &target).bad())
+    std::string reason = "the new recording cannot be created";
+    if (target.Create(view.m_ecgPath) != 1 || !ConvertToRecording(waveform, target, reason))
     {
         target.Close();
         view.AbandonNewRecording();
         undo();
-        ui::AfxMessageBox("Conversion error for file ");
+        ui::AfxMessageBox(ConversionErrorText(path, reason));
         return;
     }
     target.Close();

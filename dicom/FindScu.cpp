@@ -1,6 +1,7 @@
 // Worklist and study-root C-FIND.
 #include "dicom/FindScu.h"
 
+#include "dcmwave/libsrc/wvfutils.h"
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
@@ -93,8 +94,8 @@ void OnFindResponse(void* data, T_DIMSE_C_FindRQ* request, int count, T_DIMSE_C_
     {
         if (identifier && c->failure.empty())
         {
-            // Answers in another character set are read as UTF-8 where the toolkit can convert them.
-            identifier->convertToUTF8();
+            // Answers are read as UTF-8 whatever character set the peer uses, or fails to name.
+            WvfUtils::convertToUTF8(*identifier);
             c->records->callback(*identifier);
         }
     }
@@ -356,8 +357,14 @@ bool CFindSCU::Query(const DicomPeer& peer, const char* abstractSyntax, const st
 int CFindSCU::GetWorklist(const std::string& peerHost, int port, const std::string& peerAE,
                           const std::string& ownAE)
 {
-    if (!Query({peerHost, port, peerAE, ownAE}, UID_FINDModalityWorklistInformationModel, WorklistKeys(),
-               "Load Worklist"))
+    // The query runs off the GUI thread; the table is written here once it has ended.
+    if (!dicom::RunNetWork("Load Worklist",
+                           [&]
+                           {
+                               return Query({peerHost, port, peerAE, ownAE},
+                                            UID_FINDModalityWorklistInformationModel, WorklistKeys(),
+                                            "Load Worklist");
+                           }))
         return 1;
     return m_callback.SaveWorklist() ? 0 : 1;
 }
@@ -365,8 +372,13 @@ int CFindSCU::GetWorklist(const std::string& peerHost, int port, const std::stri
 int CFindSCU::GetPacsEcgList(const std::string& peerHost, int port, const std::string& peerAE,
                              const std::string& ownAE, const std::string& patientId)
 {
-    if (!Query({peerHost, port, peerAE, ownAE}, UID_FINDStudyRootQueryRetrieveInformationModel,
-               StudyKeys(patientId), "Query PACS"))
+    if (!dicom::RunNetWork("Query PACS",
+                           [&]
+                           {
+                               return Query({peerHost, port, peerAE, ownAE},
+                                            UID_FINDStudyRootQueryRetrieveInformationModel,
+                                            StudyKeys(patientId), "Query PACS");
+                           }))
         return 1;
     return m_callback.SaveFindList() ? 0 : 1;
 }

@@ -27,28 +27,18 @@ std::string ConditionText(const OFCondition& cond)
     return cond.text() ? cond.text() : "unknown error";
 }
 
-// The toolkit keeps the socket of a connection to its subclasses; a member pointer named through one
-// reaches it, so one poll can wait on every association at once.
-struct SocketAccess : DcmTransportConnection
-{
-    using DcmTransportConnection::getSocket;
-};
+// The limit of a whole retrieve, in DIMSE time-outs: pending answers and stored objects keep a retrieve
+// going only this long.
+constexpr int kRetrieveLimitInMessages = 10;
 
-int SocketOf(T_ASC_Association* assoc)
-{
-    if (!assoc || !assoc->DULassociation)
-        return -1;
-    DcmTransportConnection* c = DUL_getTransportConnection(assoc->DULassociation);
-    constexpr DcmNativeSocketType (DcmTransportConnection::*get)() = &SocketAccess::getSocket;
-    return c ? int((c->*get)()) : -1;
-}
+using dicom::SocketOf;
 
 void DropSub(T_ASC_Association*& sub, bool abort)
 {
     if (!sub)
         return;
     if (abort)
-        ASC_abortAssociation(sub);
+        dicom::AbortNow(sub);
     ASC_dropSCPAssociation(sub);
     ASC_destroyAssociation(&sub);
     sub = nullptr;
@@ -118,8 +108,8 @@ struct StoreContext
     T_DIMSE_C_StoreRQ* request;
 };
 
-void OnStoreData(void* data, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreRQ* request, char*,
-                 DcmDataset** dataset, T_DIMSE_C_StoreRSP* response, DcmDataset**)
+void StoreReceived(void* data, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreRQ* request,
+                   DcmDataset** dataset, T_DIMSE_C_StoreRSP* response)
 {
     auto* c = static_cast<StoreContext*>(data);
     if (progress->state != DIMSE_StoreEnd)
@@ -170,6 +160,21 @@ void OnStoreData(void* data, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreRQ*
     auto& received = c->r->outcome->received;
     if (std::find(received.begin(), received.end(), target.string()) == received.end())
         received.push_back(target.string());
+}
+
+// What a peer sends never ends the program: an object that cannot be stored is answered as such.
+void OnStoreData(void* data, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreRQ* request, char*,
+                 DcmDataset** dataset, T_DIMSE_C_StoreRSP* response, DcmDataset**)
+{
+    try
+    {
+        StoreReceived(data, progress, request, dataset, response);
+    }
+    catch (const std::exception& e)
+    {
+        mv::AppLog(1, std::string("cannot write DICOM file: ") + e.what());
+        response->DimseStatus = STATUS_STORE_Refused_OutOfResources;
+    }
 }
 
 // Serves one command on the storage association; false when the association has ended.
@@ -287,17 +292,34 @@ bool IsEcgWaveformClass(const std::string& sopClass)
     return WvfExportPluginPandrel::ConvertsClass(sopClass);
 }
 
+static bool MoveStudy(const std::string& peerHost, unsigned peerPort, const std::string& calledAE,
+                      const std::string& callingAE, unsigned retrievePort, const std::string& outputFolder,
+                      const std::string& studyInstanceUid, MoveOutcome& outcome);
+
 bool PandrelMoveSCU(const std::string&, const std::string& peerHost, unsigned peerPort,
                     const std::string& calledAE, const std::string& callingAE, unsigned retrievePort,
                     const std::string& outputFolder, const std::string& studyInstanceUid,
                     MoveOutcome& outcome)
 {
     outcome = MoveOutcome{};
+    // The retrieve runs off the GUI thread; it writes only the received files into the folder.
+    return dicom::RunNetWork("Retrieve from PACS",
+                             [&]
+                             {
+                                 return MoveStudy(peerHost, peerPort, calledAE, callingAE, retrievePort,
+                                                  outputFolder, studyInstanceUid, outcome);
+                             });
+}
+
+static bool MoveStudy(const std::string& peerHost, unsigned peerPort, const std::string& calledAE,
+                      const std::string& callingAE, unsigned retrievePort, const std::string& outputFolder,
+                      const std::string& studyInstanceUid, MoveOutcome& outcome)
+{
     const dicom::DicomPeer peer{peerHost, int(peerPort), calledAE, callingAE};
     const std::string where = "\nPACS: " + dicom::Describe(peer);
     auto fail = [&](const std::string& text)
     {
-        outcome.error = text;
+        outcome.error = dicom::NetWorkCancelled() ? std::string("The retrieve was cancelled.") : text;
         mv::AppLog(1, text);
         return true;
     };
@@ -366,19 +388,31 @@ bool PandrelMoveSCU(const std::string&, const std::string& peerHost, unsigned pe
     } subGuard{sub};
     bool finished = false, cancelled = false;
     Uint16 status = 0xFFFF;
-    auto deadline = Clock::now() + std::chrono::seconds(timeouts.dimse);
+    const auto perMessage = std::chrono::seconds(timeouts.dimse);
+    // Each answer or stored object gives the PACS another per-message limit, but never beyond the limit
+    // of the whole retrieve; after Cancel the limit is one message from then, whatever comes.
+    const auto overall = Clock::now() + kRetrieveLimitInMessages * perMessage;
+    auto deadline = Clock::now() + perMessage;
+    // Cancel is ours to handle from here: C-CANCEL, then at most one per-message limit.
+    dicom::NetWorkStopsItself(timeouts.dimse + 1);
     while (!finished)
     {
         if (!cancelled && !busy.Step("Waiting for the PACS"))
         {
             cancelled = true;
             DIMSE_sendCancelRequest(association.Assoc(), presId, request.MessageID);
+            deadline = std::min(overall, Clock::now() + perMessage);
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto now = Clock::now();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
         if (left <= 0)
         {
             association.Abort();
+            if (cancelled)
+                return fail("The retrieve was cancelled.");
+            if (deadline >= overall)
+                return fail("The retrieve did not end within " +
+                            std::to_string(kRetrieveLimitInMessages * timeouts.dimse) + " seconds" + where);
             return fail("The PACS did not answer within " + std::to_string(timeouts.dimse) + " seconds" +
                         where);
         }
@@ -386,7 +420,8 @@ bool PandrelMoveSCU(const std::string&, const std::string& peerHost, unsigned pe
                                          sub, int(std::min<long long>(left, 200)));
         if (ready == Ready::None)
             continue;
-        deadline = Clock::now() + std::chrono::seconds(timeouts.dimse);
+        if (!cancelled)
+            deadline = std::min(overall, Clock::now() + perMessage);
         if (ready == Ready::Listen)
         {
             AcceptSub(r, association.Network(), sub, timeouts.acse);
@@ -437,8 +472,9 @@ bool PandrelMoveSCU(const std::string&, const std::string& peerHost, unsigned pe
             finished = true;
         }
     }
+    dicom::NetWorkStopsItself(0);
     // A storage association the PACS still holds is served until it ends.
-    while (sub)
+    while (sub && !cancelled && Clock::now() < overall)
     {
         const Ready ready = WaitReadable(association.Assoc(), nullptr, sub, timeouts.dimse * 1000);
         if (ready != Ready::Sub)

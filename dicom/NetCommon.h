@@ -6,6 +6,7 @@
 #include <dcmtk/dcmnet/assoc.h>
 #include <dcmtk/dcmnet/dimse.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,13 @@ public:
     // False when the user asked to cancel.
     virtual bool Step(const std::string& text) = 0;
     virtual void End() = 0;
+    // Keeps the window alive for about the milliseconds while network work runs elsewhere; false when
+    // there is no window to keep.
+    virtual bool Idle(int milliseconds)
+    {
+        (void)milliseconds;
+        return false;
+    }
 };
 void SetNetProgress(NetProgress* progress);
 
@@ -70,10 +78,30 @@ public:
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
     bool Step(const std::string& text);
+    bool Idle(int milliseconds);
 
 private:
     NetProgress* m_progress;
 };
+
+// Runs the network part of a service on a thread of its own, so the window keeps painting: this (the GUI)
+// thread shows the busy display with Cancel, ticking while the work waits, and afterwards the boxes the
+// work raised, in their order. Cancel shuts the work's connections down at once, so a blocked wait ends
+// within a tick; work that stops by itself (NetWorkStopsItself) gets its own limit first. The work
+// touches neither the database nor the view. Its result is returned; called from network work it
+// simply runs the work.
+bool RunNetWork(const std::string& title, const std::function<bool()>& work);
+// On the work's thread: true once the user asked to cancel.
+bool NetWorkCancelled();
+// On the work's thread: from now on Cancel is left to the work for the given seconds (it sends a
+// C-CANCEL and waits for the end) before its connections are shut down; 0 takes that back.
+void NetWorkStopsItself(int seconds);
+
+// Aborts the association without waiting for the peer to close its end: an A-ABORT is sent and the
+// connection closed at once, so a silent peer costs no second time-out.
+void AbortNow(T_ASC_Association* assoc);
+// The socket of the association's connection; -1 for none.
+int SocketOf(T_ASC_Association* assoc);
 
 // One network and at most one association, taken down on every road: an association still open at
 // destruction is aborted, then freed, and the network dropped, so no port stays bound.

@@ -177,14 +177,16 @@ bool RetrievePacsStudy(int rqid, int& patientId, int& ecgId)
     }
     const std::string source = outcome.received.back();
     DcmFileFormat dcm;
-    if (LoadDicomFile(dcm, source).bad())
+    if (const OFCondition loaded = LoadDicomFile(dcm, source); loaded.bad())
     {
+        mv::AppLog(1, "Cannot load the retrieved file " + source + ": " + loaded.text());
         Fail("Error loading DICOM file");
         return false;
     }
     EcgWaveForm waveform;
-    if (waveform.read(dcm.getDataset()).bad())
+    if (const OFCondition read = ReadWaveform(waveform, dcm.getDataset()); read.bad())
     {
+        mv::AppLog(1, "Cannot read the waveform of the retrieved file " + source + ": " + read.text());
         Fail("Error initializing waveform");
         return false;
     }
@@ -217,11 +219,11 @@ bool RetrievePacsStudy(int rqid, int& patientId, int& ecgId)
         if (file.Create(temp.Path()) != 1)
             return false;
         file.GetRecordingInfo().ecgMode = 3;
-        WvfExportPluginPandrel plugin;
-        if (waveform.exportWaveform(&plugin, &file).bad())
+        std::string reason;
+        if (!ConvertToRecording(waveform, file, reason))
         {
             file.Close();
-            Fail("Conversion error for file ");
+            Fail(ConversionErrorText(source, reason));
             return false;
         }
     }

@@ -17,7 +17,10 @@ constexpr int kTableSteps = 256; // kernel values per input sample
 
 size_t ResampledCount(size_t n, double fromRate, double toRate)
 {
-    if (n == 0 || !(fromRate > 0) || !(toRate > 0))
+    if (n == 0 || !std::isfinite(fromRate) || !std::isfinite(toRate) || !(fromRate > 0) || !(toRate > 0))
+        return 0;
+    const double ratio = toRate / fromRate;
+    if (!(ratio <= kMaxRateRatio && ratio >= 1.0 / kMaxRateRatio))
         return 0;
     const double m = std::floor(double(n) * toRate / fromRate + 0.5);
     return std::max<size_t>(1, size_t(m));
@@ -33,8 +36,9 @@ std::vector<double> Resample(const std::vector<double>& in, double fromRate, dou
     // Cut-off at 90 % of the lower Nyquist frequency, in cycles per input sample.
     const double ratio = std::min(1.0, toRate / fromRate);
     const double cutoff = 0.45 * ratio;
-    // Eight zero crossings of the sinc on each side.
-    const int half = int(std::ceil(8.0 / (2.0 * cutoff)));
+    // Eight zero crossings of the sinc on each side, but no wider than the input: beyond it there are
+    // only copies of its edge values, and the table would grow with the rate ratio alone.
+    const int half = int(std::min(std::ceil(8.0 / (2.0 * cutoff)), double(n) + 8.0));
     std::vector<double> table(size_t(half) * kTableSteps + 2, 0.0);
     for (size_t i = 0; i < table.size(); ++i)
     {

@@ -64,6 +64,13 @@ std::vector<ScuAssociation::Context> CPandrelStoreSCU::StorageContexts()
 bool CPandrelStoreSCU::SendFiles(const std::string& file, const std::string& peerHost, int port,
                                  const std::string& calledAE, const std::string& callingAE)
 {
+    return dicom::RunNetWork("Send via DICOM",
+                             [&] { return Send(file, peerHost, port, calledAE, callingAE); });
+}
+
+bool CPandrelStoreSCU::Send(const std::string& file, const std::string& peerHost, int port,
+                            const std::string& calledAE, const std::string& callingAE)
+{
     const DicomPeer peer{peerHost, port, calledAE, callingAE};
     const std::string where = "\nPACS: " + dicom::Describe(peer);
     std::error_code ec;

@@ -23,6 +23,9 @@ public:
     static std::vector<dicom::ScuAssociation::Context> StorageContexts();
 
 private:
+    // SendFiles on the thread of the network work.
+    bool Send(const std::string& file, const std::string& peerHost, int port, const std::string& calledAE,
+              const std::string& callingAE);
     dicom::NetTimeouts m_timeouts;
     Uint16 m_lastStatus = 0xFFFF;
 };

@@ -11,7 +11,9 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace
@@ -248,9 +250,9 @@ void WvfExportPluginPandrel::adaptSamplingRate(double& rate, bool rateSet)
         DCMWAVE_DEBUG("Sampling Frequency not set. Assuming the recording rate of 500 Hz");
         rate = kRecordingRate;
     }
-    else if (!std::isfinite(rate) || rate <= 0.0)
+    else if (rate == 0.0)
     {
-        DCMWAVE_DEBUG("Sampling Frequency in waveform object is not positive. Assuming 500 Hz");
+        DCMWAVE_DEBUG("Sampling Frequency in waveform object is set to 0. Assuming 500 Hz");
         rate = kRecordingRate;
     }
     else if (rate != kRecordingRate)
@@ -276,6 +278,13 @@ OFCondition WvfExportPluginPandrel::getAndCheckChannelData(WvfWaveform* source, 
     const bool rateSet = group->getSamplingFrequency(rate);
     adaptSamplingRate(rate, rateSet);
     samplingRate = rate;
+    if (!(rate >= WVF_EXPORT_MIN_RATE && rate <= WVF_EXPORT_MAX_RATE))
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "Sampling Frequency %g Hz is outside the %g to %g Hz of an ECG", rate,
+                      WVF_EXPORT_MIN_RATE, WVF_EXPORT_MAX_RATE);
+        return exportError(text);
+    }
     Uint16 bits = 0;
     for (unsigned short i = 1; i <= channels; ++i)
     {
@@ -450,3 +459,38 @@ OFCondition WvfExportPluginPandrel::exportFile(WvfWaveform* source, Fclass* targ
         return exportError("Cannot write the recording");
     return EC_Normal;
 }
+
+namespace dicom
+{
+
+bool ConvertToRecording(WvfWaveform& source, Fclass& target, std::string& reason)
+{
+    try
+    {
+        WvfExportPluginPandrel plugin;
+        const OFCondition cond = source.exportWaveform(&plugin, &target);
+        if (cond.good())
+            return true;
+        reason = cond.text();
+    }
+    catch (const std::bad_alloc&)
+    {
+        reason = "The waveform is too large to be converted (out of memory)";
+    }
+    catch (const std::exception& e)
+    {
+        reason = e.what();
+    }
+    mv::AppLog(1, "Conversion of a DICOM waveform failed: " + reason);
+    return false;
+}
+
+std::string ConversionErrorText(const std::string& file, const std::string& reason)
+{
+    std::string text = "Conversion error for file " + file;
+    if (!reason.empty())
+        text += "\n" + reason;
+    return text;
+}
+
+} // namespace dicom

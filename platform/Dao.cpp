@@ -2,6 +2,7 @@
 #include "Dao.h"
 
 #include "platform/Locale.h"
+#include "platform/TextEncoding.h"
 
 #include <cerrno>
 #include <cstring>
@@ -206,9 +207,11 @@ Recordset Database::Query(const std::string& sql, const std::vector<Value>& para
             case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
             default:
             {
+                // SQLite keeps the bytes it is given; a database written by another program, or by hand,
+                // may hold CP1252. The program stores no binary values.
                 const unsigned char* t = sqlite3_column_text(stmt.get(), i);
                 int len = sqlite3_column_bytes(stmt.get(), i);
-                row.emplace_back(std::string(reinterpret_cast<const char*>(t), size_t(len)));
+                row.emplace_back(mv::ToUtf8(std::string_view(reinterpret_cast<const char*>(t), size_t(len))));
             }
             }
         }

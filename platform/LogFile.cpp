@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace
@@ -19,6 +20,8 @@ std::tm LocalNow()
 }
 
 CLogFile* g_log = nullptr;
+// Network work logs from a thread of its own.
+std::mutex g_lineMutex;
 int g_level = 1;
 
 } // namespace
@@ -52,6 +55,7 @@ CLogFile::~CLogFile()
 
 void CLogFile::Log(std::string text)
 {
+    const std::lock_guard<std::mutex> lock(g_lineMutex);
     std::tm tm = LocalNow();
     char stamp[16];
     std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d ", tm.tm_hour, tm.tm_min, tm.tm_sec);

@@ -2,6 +2,7 @@
 #include "Profile.h"
 
 #include "platform/LogFile.h"
+#include "platform/TextEncoding.h"
 #include "platform/UniqueFd.h"
 
 #include <algorithm>
@@ -194,7 +195,8 @@ int Profile::GetInt(const std::string& section, const std::string& name, int def
 std::string Profile::GetString(const std::string& section, const std::string& name, const std::string& def)
 {
     const std::string* v = Find(section, name);
-    return v ? *v : def;
+    // A hand edit or an older writer may have saved the file in CP1252.
+    return v ? mv::ToUtf8(*v) : def;
 }
 
 std::optional<std::vector<uint8_t>> Profile::GetBinary(const std::string& section, const std::string& name)

@@ -9,7 +9,8 @@ namespace reports
 {
 
 // Writes the bytes to a temporary file beside the target, flushes it to disk, gives it the user's usual
-// file mode and renames it onto the target. False with the reason; the temporary file is then removed.
+// file mode and renames it onto the target (mv::SiblingTempFile). False with the reason; the temporary
+// file is then removed.
 bool WriteFileAtomically(const std::filesystem::path& target, const std::vector<unsigned char>& bytes,
                          std::string& error);
 

@@ -3,6 +3,7 @@
 
 #include "platform/LogFile.h"
 #include "platform/Paths.h"
+#include "platform/TextEncoding.h"
 #include "recording/Fclass.h"
 #include "reports/AtomicFile.h"
 #include "reports/PdfDocument.h"
@@ -40,71 +41,6 @@ const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// CP1252's letters 0x80..0x9F; the rest of the upper half is Latin-1.
-const char32_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                  0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-void PutUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80)
-        out += char(c);
-    else if (c < 0x800)
-    {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-// The characters of a program text: UTF-8, where a byte that starts no valid sequence is read as CP1252
-// (texts of older recordings).
-std::u32string Characters(const std::string& text)
-{
-    std::u32string out;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size();
-    for (size_t i = 0; i < n;)
-    {
-        unsigned char b = s[i];
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool valid = len > 0 && i + size_t(len) <= n;
-        for (int k = 1; valid && k < len; ++k)
-        {
-            valid = (s[i + size_t(k)] & 0xC0) == 0x80;
-            c = (c << 6) | (s[i + size_t(k)] & 0x3F);
-        }
-        if (valid && len > 1)
-            valid = c >= (len == 2   ? 0x80u
-                          : len == 3 ? 0x800u
-                                     : 0x10000u) &&
-                    c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        if (!valid)
-        {
-            out += b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char32_t(b);
-            ++i;
-            continue;
-        }
-        out += c;
-        i += size_t(len);
-    }
-    return out;
-}
-
 std::string FixedText(const char* field, size_t size)
 {
     return std::string(field, strnlen(field, size));
@@ -135,21 +71,13 @@ bool ReadWholeFile(const fs::path& file, std::vector<unsigned char>& out)
 // TrueType font is installed) takes CP1252, other letters becoming "?".
 std::string Encode(const std::string& text, bool unicode)
 {
+    if (unicode)
+        return mv::ToUtf8(text);
     std::string out;
-    for (char32_t c : Characters(text))
+    for (char32_t c : mv::DecodeText(text))
     {
-        if (unicode)
-        {
-            PutUtf8(out, c);
-            continue;
-        }
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        {
-            out += char(c);
-            continue;
-        }
-        const char32_t* hit = std::find(std::begin(kCp1252High), std::end(kCp1252High), c);
-        out += hit != std::end(kCp1252High) && c != 0xFFFD ? char(0x80 + (hit - kCp1252High)) : '?';
+        const int b = mv::Cp1252Byte(c);
+        out += b >= 0 ? char(b) : '?';
     }
     return out;
 }

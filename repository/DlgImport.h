@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "platform/TextEncoding.h"
 #include "platform/ui/Dialog.h"
 #include "recording/EcgFormat.h"
 
@@ -53,11 +54,9 @@ public:
     bool m_bArtefactFilter = false;
 };
 
-// A fixed-width text field of a recording header as a string (up to its first zero byte).
+// A fixed-width text field of a recording header as a string (up to its first zero byte), in UTF-8:
+// the older program wrote these texts in CP1252.
 template <size_t N> std::string HeaderText(const char (&field)[N])
 {
-    size_t n = 0;
-    while (n < N && field[n] != '\0')
-        ++n;
-    return std::string(field, n);
+    return mv::ToUtf8(ecg::Text(field));
 }

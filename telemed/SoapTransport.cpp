@@ -2,6 +2,7 @@
 #include "telemed/SoapTransport.h"
 
 #include "platform/LogFile.h"
+#include "platform/TextEncoding.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -276,7 +277,7 @@ int PostSoapRequest(SoapRequestKind kind, const std::string& boundary, const std
         size_t gt = answer.find('>', fault);
         size_t end = gt == std::string::npos ? std::string::npos : answer.find("</faultstring", gt);
         if (end != std::string::npos)
-            ui::AfxMessageBox(FaultBoxText(answer.substr(gt + 1, end - gt - 1)));
+            ui::AfxMessageBox(FaultBoxText(mv::ToUtf8(answer.substr(gt + 1, end - gt - 1))));
         return -1;
     }
 

@@ -2,6 +2,7 @@
 #include "view/EcgView.h"
 
 #include "platform/Locale.h"
+#include "platform/LogFile.h"
 #include "platform/ui/WinApp.h"
 #include "res/Resource.h"
 #include "view/AcousticBeat.h"
@@ -190,8 +191,17 @@ CEcgView::~CEcgView()
     if (m_bRecording)
     {
         m_ecgFile.FinishCreate();
-        WriteEcgSize(m_ecgPath, m_ecgId);
-        m_recordingLock.Release();
+        // Closed before any sample arrived: nothing to keep (the window is going, so the log tells it).
+        if (m_nRecordsWritten == 0 && !m_bRecordWriteFailed)
+        {
+            mv::AppLog(0, "Record ECG: no ECG data arrived, the recording is not kept: " + m_ecgPath);
+            DiscardRecording(true);
+        }
+        else
+        {
+            WriteEcgSize(m_ecgPath, m_ecgId);
+            m_recordingLock.Release();
+        }
         m_bRecording = false;
     }
     if (m_bMonitoring)

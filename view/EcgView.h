@@ -494,6 +494,11 @@ public:
     bool m_bInMonitorTick = false;
     // The missing ICU server access value has been told to the user in this monitoring.
     bool m_bAccessValueReported = false;
+    // No sample for kLinkLostAfter: the heart rate shows "-" and the caption over the recording time
+    // tells the link is lost, until samples come again.
+    static constexpr std::chrono::seconds kLinkLostAfter{4};
+    bool m_bLinkLost = false;
+    std::chrono::steady_clock::time_point m_lastSampleSteady;
 
     // ---- 17. Filters ----
     DSP_PulseRate m_pulseRate;
@@ -704,6 +709,12 @@ private:
     void SendDeviceByte(uint8_t byte);
     bool RequestOrConnect();
     void ReportMissingAccessValue();
+    // Once per monitor tick: a tick that read nothing counts as an empty read for the lost-signal
+    // alarm, and samples missing for kLinkLostAfter mark the link as lost.
+    void WatchLink(bool read);
+    void SetLinkLost(bool lost);
+    // Removes the file (when removeFile) and the row of the recording being made, and forgets it.
+    void DiscardRecording(bool removeFile);
     std::string SweepLayout() const;
     void RememberSweep(ui::COLORREF background);
     void RememberSweepTraces();

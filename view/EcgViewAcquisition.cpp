@@ -234,6 +234,7 @@ void CEcgView::OnTimer(unsigned id)
             OnRecordEcg();
     }
 
+    bool read = false;
     if (App().m_nComMode == 0)
     {
         if (!m_bPending || m_bConnected)
@@ -254,6 +255,7 @@ void CEcgView::OnTimer(unsigned id)
             }
             ProcessDeviceData();
             RepaintChanged();
+            read = true;
         }
         else
         {
@@ -264,10 +266,8 @@ void CEcgView::OnTimer(unsigned id)
                 ApplyTraceCount(m_nTraceCount);
             }
         }
-        return;
     }
-
-    if (!m_bPending || m_bConnected)
+    else if (!m_bPending || m_bConnected)
     {
         if (m_streamClient.HasError())
         {
@@ -283,6 +283,7 @@ void CEcgView::OnTimer(unsigned id)
         {
             ProcessDeviceData();
             RepaintChanged();
+            read = true;
         }
     }
     else if (RequestOrConnect())
@@ -290,6 +291,47 @@ void CEcgView::OnTimer(unsigned id)
         SetDeviceRange(m_nRequestedRange);
         ApplyTraceCount(m_nTraceCount);
     }
+    WatchLink(read);
+}
+
+void CEcgView::WatchLink(bool read)
+{
+    if (!m_bMonitoring)
+        return;
+    if (!read)
+    {
+        // A tick without a link reads nothing, as an empty read does: the lost-signal alarm sees
+        // a stream whose server went away as it sees a silent one.
+        ++m_nIdlePolls;
+        CheckHeartRateAlarm(-1, m_nIdlePolls > 150);
+    }
+    if (!m_bLinkLost && SteadyNow() - m_lastSampleSteady >= kLinkLostAfter)
+        SetLinkLost(true);
+}
+
+void CEcgView::SetLinkLost(bool lost)
+{
+    m_bLinkLost = lost;
+    if (lost)
+    {
+        // As after 2000 samples without a beat: no rate until the detector finds beats again, and
+        // no interval measured across the gap.
+        m_dHeartRate = 0;
+        m_dPeak = 0;
+        m_nSamplesSinceBeat = 0;
+        mv::AppLog(0, "Monitoring: no sample from the device for " + std::to_string(kLinkLostAfter.count()) +
+                          " s, the link is lost");
+    }
+    else
+        mv::AppLog(0, "Monitoring: samples arrive again");
+    // The missing access value is the reason the link never came; its caption stays.
+    if (!App().m_bMultiView && m_statusCaptions.size() > 1 && !m_bAccessValueReported)
+    {
+        const bool german = App().m_nLanguage == 1;
+        m_statusCaptions[1] = lost ? (german ? "Verbindung unterbrochen" : "Device link lost")
+                                   : (german ? "Aufnahmezeit" : "Recording Time");
+    }
+    Invalidate(true);
 }
 
 void CEcgView::AppendRecord(EcgRecord* buffer, int& fill, const EcgRecord& record)
@@ -333,6 +375,7 @@ void CEcgView::ProcessDeviceData()
     // A range index outside the table never indexes it.
     const double k = (m_nRange >= 0 && m_nRange < 5) ? m_rangeFactors[m_nRange] : 1.0;
     CheckHeartRateAlarm(-1, m_nIdlePolls > 150);
+    const long long samplesBefore = m_nSampleCounter;
 
     // Real time, not the recording clock: this bounds how long the window waits.
     const auto readUntil = std::chrono::steady_clock::now() + kTickReadBudget;
@@ -357,6 +400,12 @@ void CEcgView::ProcessDeviceData()
         word = read(got);
     }
     FlushRecords(buffer, fill);
+    if (m_nSampleCounter != samplesBefore)
+    {
+        m_lastSampleSteady = SteadyNow();
+        if (m_bLinkLost)
+            SetLinkLost(false);
+    }
 }
 
 void CEcgView::OnChannel1Word(int subtype, int value, double sample, double k, EcgRecord* buffer, int& fill)
@@ -507,27 +556,26 @@ void CEcgView::OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill
     if (statusFrame)
     {
         if (!first)
-            m_nLastCounter = m_nLastCounter == 0 ? 4095 : m_nLastCounter - 1;
+            m_nLastCounter = DeviceFrame::PreviousCounter(m_nLastCounter);
         m_bStatusFrame = true;
     }
     else if (eventFrame)
     {
         if (!first)
-            m_nLastCounter = m_nLastCounter == 0 ? 4095 : m_nLastCounter - 1;
+            m_nLastCounter = DeviceFrame::PreviousCounter(m_nLastCounter);
         int e = m_statusWords[1];
         if (e >= 1 && e <= 4)
             m_bEvent[e - 1] = true;
     }
     else if (!first)
     {
-        int sum = m_nCh1Words + m_nCh2Words + m_nTextWords;
-        if (sum != 63 || std::abs(m_nCh1Words - m_nCh2Words) != 1)
+        if (!DeviceFrame::DataFrameWellFormed(m_nCh1Words, m_nCh2Words, m_nTextWords))
         {
             faulty = true;
-            w = sum;
+            w = m_nCh1Words + m_nCh2Words + m_nTextWords;
         }
     }
-    if (m_nLastCounter != -1 && counter != (m_nLastCounter + 1) % 4096)
+    if (!DeviceFrame::CounterInOrder(m_nLastCounter, counter))
     {
         faulty = true;
         p = m_nLastCounter;

@@ -371,6 +371,7 @@ void CEcgView::OnRecalculateRrIntervals()
 
 void CEcgView::OnHeartRateOverSpeed()
 {
+    BuildHeartRateSpeedTable(1, m_ecgFile.GetRecordCount() - 1);
     AppOpenSecondView();
     AppActivateSecondView();
 }

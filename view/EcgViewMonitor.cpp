@@ -48,6 +48,8 @@ void CEcgView::OnMonitorEcg()
     m_nIdlePolls = 0;
     m_bNoUsableSignal = false;
     m_deviceText[0] = '\0';
+    m_bLinkLost = false;
+    m_lastSampleSteady = SteadyNow();
 
     if (!m_bMonitoring)
     {
@@ -160,24 +162,9 @@ bool CEcgView::StartRecording()
         mv::AppLog(0, "Record ECG: the recording file cannot be locked: " + m_ecgPath);
     if (m_ecgFile.Create(m_ecgPath) != 1)
     {
-        if (m_recordingLock.IsHeld())
-        {
-            std::error_code ec;
-            std::filesystem::remove(m_ecgPath, ec);
-            m_recordingLock.Release();
-        }
-        // No file, so no row either: the recording does not start.
-        try
-        {
-            Database db = Database::Open(RepositoryFiles::DatabaseFile());
-            db.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {int64_t(m_ecgId)});
-        }
-        catch (const DbException& e)
-        {
-            mv::AppLog(0, std::string("Record ECG: the row of a file that could not be made stays: ") + e.what());
-        }
-        m_ecgId = -1;
-        m_ecgPath.clear();
+        // No file, so no row either: the recording does not start. What stands under the name is
+        // removed only when this view made it.
+        DiscardRecording(m_recordingLock.IsHeld());
         return false;
     }
     // The header is on the disk before the first record.
@@ -186,6 +173,30 @@ bool CEcgView::StartRecording()
     m_nRecordsSynced = 0;
     m_lastRecordSync = SteadyNow();
     return true;
+}
+
+void CEcgView::DiscardRecording(bool removeFile)
+{
+    if (removeFile)
+    {
+        std::error_code ec;
+        std::filesystem::remove(m_ecgPath, ec);
+        if (ec)
+            mv::AppLog(0, "Record ECG: the file cannot be removed: " + m_ecgPath + ": " + ec.message());
+    }
+    m_recordingLock.Release();
+    try
+    {
+        Database db = Database::Open(RepositoryFiles::DatabaseFile());
+        db.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {int64_t(m_ecgId)});
+    }
+    catch (const DbException& e)
+    {
+        // The start-up repair removes a row without size whose file is gone.
+        mv::AppLog(0, std::string("Record ECG: the row of a recording not kept stays: ") + e.what());
+    }
+    m_ecgId = -1;
+    m_ecgPath.clear();
 }
 
 void CEcgView::CommitRecording()
@@ -219,18 +230,29 @@ void CEcgView::StopRecording()
         ui::AfxMessageBox("Failed to write to file!", ui::MB_OK);
     }
     Pause(100);
-    WriteEcgSize(m_ecgPath, m_ecgId);
-    m_recordingLock.Release();
-    m_nLastRecordedId = m_ecgId;
-    m_ecgId = -1;
     m_bEcgOpen = false;
     EmptyBookmarks();
     m_resultPath.clear();
     CloseResultFile();
-    m_ecgFile.OpenForUpdate(m_ecgPath, 1);
+    // The record count as the file holds it.
+    const int records = m_ecgFile.OpenForUpdate(m_ecgPath, 1) ? m_ecgFile.GetRecordCount() : -1;
     m_ecgFile.Close();
-    int records = m_ecgFile.GetRecordCount();
-    if (records < 10000)
+    if (records == 0)
+    {
+        // Nothing arrived (the device or its server never answered): no recording to keep. The row
+        // has no size yet, so a crash before it is gone leaves what the start-up repair removes.
+        mv::AppLog(0, "Record ECG: no ECG data arrived, the recording is not kept: " + m_ecgPath);
+        DiscardRecording(true);
+        ui::AfxMessageBox("Warning: no ECG data arrived from the device, so nothing was recorded. Please check "
+                          "the connection to the device and try again.",
+                          ui::MB_OK);
+        return;
+    }
+    WriteEcgSize(m_ecgPath, m_ecgId);
+    m_recordingLock.Release();
+    m_nLastRecordedId = m_ecgId;
+    m_ecgId = -1;
+    if (records >= 0 && records < 10000)
     {
         char text[200];
         std::snprintf(text, sizeof text,

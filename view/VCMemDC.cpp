@@ -9,12 +9,13 @@ namespace
 {
 
 // Paints come one after another on the GUI thread; the last picture's memory is used again when the
-// size is the same, which spares mapping and clearing megabytes at every live refresh.
+// size is the same, which spares mapping and clearing megabytes at every live refresh. A picture whose
+// context went into an error state would draw nothing ever again, so it is made anew.
 thread_local std::unique_ptr<ui::CImageSurface> t_spare;
 
 std::unique_ptr<ui::CImageSurface> TakeImage(std::unique_ptr<ui::CImageSurface>& from, int width, int height)
 {
-    if (from && from->Width() == width && from->Height() == height)
+    if (from && from->IsValid() && from->Width() == width && from->Height() == height)
         return std::move(from);
     from.reset();
     return std::make_unique<ui::CImageSurface>(width, height);

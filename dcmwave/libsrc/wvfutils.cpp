@@ -1,10 +1,13 @@
 // Shared helpers of the waveform library: logger, own error conditions, element access and texts.
 #include "dcmwave/libsrc/wvfutils.h"
 
+#include "platform/TextEncoding.h"
+
 #include <dcmtk/dcmdata/dcswap.h>
 #include <dcmtk/ofstd/ofvector.h>
 
 #include <cstring>
+#include <string>
 #include <typeinfo>
 
 OFLogger DCM_dcmwaveLogger = OFLog::getLogger("dcmtk.dcmwave");
@@ -431,21 +434,78 @@ bool WvfUtils::isNonAscii(const OFString& text)
     return false;
 }
 
-bool WvfUtils::holdsNonAsciiText(DcmItem* item)
+// Calls visit(element, value) for every text element the character set applies to, sequences included.
+template <typename Visit> static void forEachText(DcmItem& item, Visit visit)
 {
-    if (item == NULL)
-        return false;
     DcmStack stack;
-    while (item->nextObject(stack, OFTrue).good())
+    while (item.nextObject(stack, OFTrue).good())
     {
         DcmObject* object = stack.top();
         if (object == NULL || !DcmVR(object->getVR()).isAffectedBySpecificCharacterSet())
             continue;
+        DcmElement* element = OFstatic_cast(DcmElement*, object);
         OFString value;
-        if (OFstatic_cast(DcmElement*, object)->getOFStringArray(value, OFFalse).good() && isNonAscii(value))
-            return true;
+        if (element->getOFStringArray(value, OFFalse).good())
+            visit(*element, value);
     }
-    return false;
+}
+
+bool WvfUtils::holdsNonAsciiText(DcmItem* item)
+{
+    if (item == NULL)
+        return false;
+    bool found = false;
+    forEachText(*item, [&found](DcmElement&, const OFString& value) { found = found || isNonAscii(value); });
+    return found;
+}
+
+// A declared character set DCMTK must convert: anything but none, ASCII and UTF-8.
+static bool declaresOtherCharacterSet(DcmItem& item)
+{
+    OFString charset;
+    if (item.findAndGetOFStringArray(DCM_SpecificCharacterSet, charset, OFFalse).bad())
+        return false;
+    return !charset.empty() && charset != "ISO_IR 6" && charset != "ISO_IR 192";
+}
+
+bool WvfUtils::needsConversionToUTF8(DcmItem* item)
+{
+    if (item == NULL)
+        return false;
+    if (declaresOtherCharacterSet(*item))
+        return true;
+    bool found = false;
+    forEachText(*item, [&found](DcmElement&, const OFString& value)
+                { found = found || !mv::IsUtf8(std::string_view(value.c_str(), value.length())); });
+    return found;
+}
+
+void WvfUtils::convertToUTF8(DcmItem& item)
+{
+    const bool declared = declaresOtherCharacterSet(item);
+    if (declared)
+    {
+        OFCondition cond = item.convertToUTF8();
+        if (cond.bad())
+        {
+            DCMWAVE_DEBUG("WvfUtils: the toolkit could not convert the texts to UTF-8 ("
+                          << cond.text() << "); texts that are not UTF-8 are read as CP1252");
+        }
+    }
+    bool nonAscii = false;
+    forEachText(item,
+                [&nonAscii](DcmElement& element, const OFString& value)
+                {
+                    const std::string_view text(value.c_str(), value.length());
+                    if (!mv::IsUtf8(text))
+                    {
+                        const std::string converted = mv::ToUtf8(text);
+                        element.putOFStringArray(OFString(converted.data(), converted.size()));
+                    }
+                    nonAscii = nonAscii || isNonAscii(value);
+                });
+    if (declared || nonAscii)
+        item.putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 192");
 }
 
 OFCondition WvfUtils::checkDictionary()

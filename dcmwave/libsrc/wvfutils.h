@@ -112,6 +112,15 @@ public:
     // Whether any text element of the item, its sequences included, holds bytes outside ASCII.
     static bool holdsNonAsciiText(DcmItem* item);
 
+    // Whether the item declares a character set other than ASCII and UTF-8, or holds a text that is
+    // not UTF-8.
+    static bool needsConversionToUTF8(DcmItem* item);
+
+    // Makes every text of the item UTF-8: a character set the toolkit can convert is converted by it;
+    // a text that is still not UTF-8 afterwards (no character set given, so ISO-IR 6, or one the
+    // toolkit cannot convert) is read as CP1252, whose letters are Latin-1's. Texts are never left raw.
+    static void convertToUTF8(DcmItem& item);
+
     // Error unless the DICOM data dictionary is loaded; the library needs it for its names and VRs.
     static OFCondition checkDictionary();
 };

@@ -59,15 +59,6 @@ void WvfWaveform::setDefaultValues()
         m_series.setSeriesInstanceUID(newUID(SERIES_INSTANCE_UID_ROOT));
 }
 
-// Whether the texts of a dataset are in a character set other than ASCII and UTF-8.
-static bool needsConversionToUTF8(DcmDataset* dataset)
-{
-    OFString charset;
-    if (dataset->findAndGetOFStringArray(DCM_SpecificCharacterSet, charset, OFFalse).bad())
-        return false;
-    return !charset.empty() && charset != "ISO_IR 6" && charset != "ISO_IR 192";
-}
-
 OFCondition WvfWaveform::read(DcmDataset* dataset)
 {
     if (dataset == NULL)
@@ -81,19 +72,14 @@ OFCondition WvfWaveform::read(DcmDataset* dataset)
         return makeWvfError("Dataset does not contain SOP Class information");
     setSOPClassUID(sopClass);
 
-    // The object's texts are UTF-8; a dataset in another character set is read through a converted copy.
+    // The object's texts are UTF-8; a dataset in another character set, or with texts that are not
+    // UTF-8, is read through a converted copy.
     std::unique_ptr<DcmDataset> converted;
-    if (needsConversionToUTF8(dataset))
+    if (WvfUtils::needsConversionToUTF8(dataset))
     {
         converted.reset(new DcmDataset(*dataset));
-        cond = converted->convertToUTF8();
-        if (cond.good())
-            dataset = converted.get();
-        else
-        {
-            DCMWAVE_DEBUG(
-                "WvfWaveform: Unable to convert texts to UTF-8, reading them unconverted: " << cond.text());
-        }
+        WvfUtils::convertToUTF8(*converted);
+        dataset = converted.get();
     }
 
     cond = m_patient.read(dataset);

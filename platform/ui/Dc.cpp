@@ -1,6 +1,8 @@
 // The device context on Cairo: crisp lines as filled pixel rows, text in Liberation Sans for Arial.
 #include "platform/ui/Dc.h"
 
+#include "platform/TextEncoding.h"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -359,29 +361,32 @@ CSize CDC::GetTextExtent(const std::string& text)
     if (!m_cr)
         return {};
     ApplyFont();
+    // Cairo refuses a text that is not UTF-8 by putting the whole context into its error state.
+    const std::string shown = mv::ToUtf8(text);
     cairo_text_extents_t te;
-    cairo_text_extents(m_cr, text.c_str(), &te);
+    cairo_text_extents(m_cr, shown.c_str(), &te);
     return {int(std::lround(te.x_advance)), std::abs(m_font.height)};
 }
 
 void CDC::TextOut(int x, int y, const std::string& text)
 {
+    const std::string shown = mv::ToUtf8(text);
     if (m_pObserver)
-        m_pObserver->texts.push_back({text, x, y, m_textColour, m_font});
-    if (!m_cr || text.empty())
+        m_pObserver->texts.push_back({shown, x, y, m_textColour, m_font});
+    if (!m_cr || shown.empty())
         return;
     ApplyFont();
     cairo_font_extents_t fe;
     cairo_font_extents(m_cr, &fe);
     if (m_bkMode == OPAQUE)
     {
-        CSize size = GetTextExtent(text);
+        CSize size = GetTextExtent(shown);
         FillSolidRect({x, y, x + size.cx, y + size.cy}, m_bkColour);
     }
     SetColour(m_cr, m_textColour);
     cairo_new_path(m_cr);
     cairo_move_to(m_cr, x, y + fe.ascent);
-    cairo_show_text(m_cr, text.c_str());
+    cairo_show_text(m_cr, shown.c_str());
     cairo_new_path(m_cr);
 }
 
@@ -436,6 +441,13 @@ CImageSurface::CImageSurface(int width, int height) : m_width(std::max(width, 1)
         cairo_destroy(m_cr);
         m_cr = nullptr;
     }
+}
+
+bool CImageSurface::IsValid() const
+{
+    // A context in an error state draws nothing ever again.
+    return m_surface && m_cr && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS &&
+           cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
 }
 
 CImageSurface::~CImageSurface()

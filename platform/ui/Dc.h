@@ -179,6 +179,7 @@ public:
     // Outline with the pen, inside filled with the brush.
     void Rectangle(const CRect& r);
 
+    // Texts that are not UTF-8 are drawn and measured as their CP1252 reading.
     void TextOut(int x, int y, const std::string& text);
     CSize GetTextExtent(const std::string& text);
     // Bitmaps are identified by their resource id for the observer.
@@ -214,7 +215,8 @@ public:
     CImageSurface(const CImageSurface&) = delete;
     CImageSurface& operator=(const CImageSurface&) = delete;
 
-    bool IsValid() const { return m_surface && m_cr; }
+    // False once the surface or its context is in an error state: such a picture is made anew.
+    bool IsValid() const;
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     cairo_t* Cairo() const { return m_cr; }

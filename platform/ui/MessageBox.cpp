@@ -24,6 +24,7 @@ public:
 
 StderrBackend g_default;
 MessageBoxBackend* g_backend = nullptr;
+thread_local MessageBoxBackend* t_backend = nullptr;
 
 } // namespace
 
@@ -31,8 +32,12 @@ void SetMessageBoxBackend(MessageBoxBackend* backend) { g_backend = backend; }
 
 MessageBoxBackend* GetMessageBoxBackend() { return g_backend ? g_backend : &g_default; }
 
+void SetThreadMessageBoxBackend(MessageBoxBackend* backend) { t_backend = backend; }
+
 int MessageBox(const std::string& text, const std::string& caption, unsigned type)
 {
+    if (t_backend)
+        return t_backend->Show(text, caption, type);
     return GetMessageBoxBackend()->Show(text, caption, type);
 }
 

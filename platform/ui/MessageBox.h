@@ -40,6 +40,10 @@ public:
 void SetMessageBoxBackend(MessageBoxBackend* backend);
 MessageBoxBackend* GetMessageBoxBackend();
 
+// A backend for the calling thread alone, before the one in force (nullptr: none): work running off the
+// GUI thread keeps its boxes to be shown there once it ends.
+void SetThreadMessageBoxBackend(MessageBoxBackend* backend);
+
 int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK);
 // A box captioned with the application's name.
 int AfxMessageBox(const std::string& text, unsigned type = MB_OK);

@@ -17,6 +17,13 @@ public:
     // The step reached; false once the user asked to cancel.
     virtual bool Step(const std::string& text) = 0;
     virtual void End() = 0;
+    // Runs the window's events (painting, timers, Cancel) for about the milliseconds while other work
+    // goes on elsewhere; false when the backend has no event loop of its own to run.
+    virtual bool Idle(int milliseconds)
+    {
+        (void)milliseconds;
+        return false;
+    }
 };
 
 void SetProgressBackend(ProgressBackend* backend);

@@ -1,6 +1,7 @@
 // wx dialog from a dialog description: controls placed in dialog units, events passed to the ui dialog.
 #include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxFrameHost.h"
+#include "platform/wx/WxText.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -35,8 +36,6 @@ namespace
 ui::CDialog* g_current = nullptr;
 class WxDialog;
 WxDialog* g_currentWindow = nullptr;
-
-wxString Wx(const std::string& s) { return wxString::FromUTF8(s); }
 
 wxDateTime WxMoment(const mv::DateTime& t)
 {

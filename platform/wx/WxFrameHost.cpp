@@ -2,6 +2,7 @@
 #include "platform/wx/WxFrameHost.h"
 
 #include "platform/wx/WxPrinting.h"
+#include "platform/wx/WxText.h"
 
 #include <sstream>
 #include <wx/app.h>
@@ -16,8 +17,6 @@ namespace uiwx
 
 namespace
 {
-
-wxString Wx(const std::string& s) { return wxString::FromUTF8(s); }
 
 wxBitmap ToWxBitmap(const ui::Bitmap& b)
 {

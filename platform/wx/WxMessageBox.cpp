@@ -1,6 +1,8 @@
 // wx message dialogs for the ui message-box service.
 #include "platform/wx/WxMessageBox.h"
 
+#include "platform/wx/WxText.h"
+
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -27,7 +29,7 @@ int WxMessageBoxBackend::Show(const std::string& text, const std::string& captio
     default: break;
     }
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    wxMessageDialog dlg(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+    wxMessageDialog dlg(parent, Wx(text), Wx(caption), style);
     // A box shown during long work (its failure, its result) wants the arrow, not the busy cursor.
     wxBusyCursorSuspender arrow;
     switch (dlg.ShowModal())

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/progdlg.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -225,6 +227,20 @@ void WxProbe::Run(const std::string& step)
             wxUIActionSimulator sim;
             sim.Char(code);
         }
+    }
+    else if (verb == "cancelbusy")
+    {
+        // A real left click on the Cancel of the progress window on screen.
+        for (wxWindow* top : wxTopLevelWindows)
+            if (wxDynamicCast(top, wxProgressDialog) && top->IsShown())
+                if (wxWindow* cancel = top->FindWindow(wxID_CANCEL))
+                {
+                    const wxRect r = cancel->GetScreenRect();
+                    wxUIActionSimulator sim;
+                    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+                    sim.MouseClick();
+                    break;
+                }
     }
     else if (verb == "close")
         WxDialogBackend::CloseCurrent();

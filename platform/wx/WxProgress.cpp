@@ -1,8 +1,12 @@
 // The busy display on wxWidgets.
 #include "platform/wx/WxProgress.h"
 
+#include "platform/wx/WxText.h"
+
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/progdlg.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 namespace uiwx
@@ -34,7 +38,7 @@ void WxProgress::Begin(const std::string& title, bool canCancel)
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     // Room for the longest step text ("Connecting to AE at host:port") from the start.
     const wxString room(' ', 60);
-    m_dialog = std::make_unique<wxProgressDialog>(wxString::FromUTF8(title), room, 100, parent,
+    m_dialog = std::make_unique<wxProgressDialog>(Wx(title), room, 100, parent,
                                                   wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
     m_shown = std::chrono::steady_clock::now();
 }
@@ -43,16 +47,28 @@ bool WxProgress::Step(const std::string& text)
 {
     if (!m_dialog)
         return true;
-    if (m_cancelled)
-        return false;
+    // After Cancel the window is still drawn and its events handled until the work has stopped.
     const auto now = std::chrono::steady_clock::now();
     if (text == m_text && now - m_shown < kRedraw)
-        return true;
+        return !m_cancelled;
     m_text = text;
     m_shown = now;
-    if (!m_dialog->Pulse(wxString::FromUTF8(text)))
+    if (!m_dialog->Pulse(Wx(text)))
         m_cancelled = true;
     return !m_cancelled;
+}
+
+bool WxProgress::Idle(int milliseconds)
+{
+    if (!wxTheApp)
+        return false;
+    // A loop of its own, so timers fire and the windows are drawn as in the main loop.
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.ScheduleExit(); });
+    timer.StartOnce(milliseconds);
+    loop.Run();
+    return true;
 }
 
 void WxProgress::End()

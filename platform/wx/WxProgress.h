@@ -22,6 +22,7 @@ public:
     void Begin(const std::string& title, bool canCancel) override;
     bool Step(const std::string& text) override;
     void End() override;
+    bool Idle(int milliseconds) override;
 
 private:
     std::unique_ptr<wxProgressDialog> m_dialog;

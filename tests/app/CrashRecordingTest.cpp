@@ -1,7 +1,6 @@
 // The real program is killed during a recording and started again: what reached the file before the kill
 // becomes a finished recording with its size in the repository, checked from outside.
 #include "ProgramRun.h"
-#include "platform/Profile.h"
 #include "recording/Fclass.h"
 #include "res/Resource.h"
 #include "support/DeviceWords.h"
@@ -44,13 +43,7 @@ TEST_F(CrashRecordingTest, KilledDuringARecordingKeepsWhatWasRecorded)
     ASSERT_TRUE(display.Ok());
     mvtest::FakeIcuServer server;
     server.Start();
-    {
-        mv::Profile s(home->ConfigFile());
-        s.WriteInt("Options", "ComMode", 1);
-        s.WriteString("Options", "ServerIP", "127.0.0.1");
-        s.WriteString("Options", "ServerPort", server.RequestPortText());
-        s.WriteString("Options", "ServerLabel1", "Bed-7");
-    }
+    apptest::UseIcuServer(home->ConfigFile(), server.RequestPortText());
     // Twenty seconds of the device at its own pace.
     mvtest::FrameBuilder frames;
     const std::string stream = frames.DataFrames(320);
@@ -126,9 +119,7 @@ TEST_F(CrashRecordingTest, KilledDuringARecordingKeepsWhatWasRecorded)
     EXPECT_EQ(f.GetRecordCount(), records);
     f.Close();
 
-    std::string log;
-    for (const auto& e : fs::directory_iterator(home->Root() / "home/.local/state/Mirovanta/logs"))
-        log += mvtest::ReadFile(e.path());
+    const std::string log = apptest::ProgramLog(home->Root());
     EXPECT_NE(log.find("Unfinished recording finished: " + file.string() + " (" + std::to_string(records) +
                        " records"),
               std::string::npos)

@@ -145,7 +145,7 @@ TEST_F(PacsRoadsTest, OrthancWorklistPickSendQueryAndRetrieveThroughTheDialog)
     boxes.Expect("ECG successfully stored !");
     progress.shown.clear();
     ASSERT_TRUE(Command(ID_SEND_DICOM));
-    EXPECT_EQ(progress.shown.front(), "begin Send via DICOM");
+    EXPECT_EQ(progress.shown.front(), "begin! Send via DICOM");
     EXPECT_EQ(progress.shown.back(), "end");
     ExpectArrowBack();
 

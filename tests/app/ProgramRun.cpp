@@ -1,8 +1,10 @@
 // Running the real program from a test: children, an own X server, PNG colours.
 #include "ProgramRun.h"
 
+#include "platform/Profile.h"
 #include "recording/Fclass.h"
 #include "repository/RepositoryDatabase.h"
+#include "support/TempHome.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -116,6 +118,24 @@ bool RunProgram(const fs::path& script, int& status, std::chrono::milliseconds l
 {
     const pid_t pid = StartProgram(script, args);
     return pid > 0 && EndWithin(pid, status, limit);
+}
+
+void UseIcuServer(const fs::path& configFile, const std::string& requestPort)
+{
+    mv::Profile s(configFile);
+    s.WriteInt("Options", "ComMode", 1);
+    s.WriteString("Options", "ServerIP", "127.0.0.1");
+    s.WriteString("Options", "ServerPort", requestPort);
+    s.WriteString("Options", "ServerLabel1", "Bed-7");
+}
+
+std::string ProgramLog(const fs::path& homeRoot)
+{
+    std::string log;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(homeRoot / "home/.local/state/Mirovanta/logs", ec))
+        log += mvtest::ReadFile(e.path());
+    return log;
 }
 
 fs::path DataFolder()

@@ -34,6 +34,12 @@ pid_t StartProgram(const std::filesystem::path& script, const std::vector<std::s
 bool RunProgram(const std::filesystem::path& script, int& status, std::chrono::milliseconds limit,
                 const std::vector<std::string>& args = {});
 
+// Settings that make the program monitor device 0 ("Bed-7") through the ICU server at 127.0.0.1 and
+// the given request port.
+void UseIcuServer(const std::filesystem::path& configFile, const std::string& requestPort);
+// The program's daily logs in the private home, one after the other.
+std::string ProgramLog(const std::filesystem::path& homeRoot);
+
 // The program's data folder in the private home (XDG_DATA_HOME/Mirovanta/Data).
 std::filesystem::path DataFolder();
 // A new repository database in the folder, made and upgraded as the program makes it; the database file,

@@ -33,14 +33,10 @@ void SeedCorpus(const std::filesystem::path& folder)
                   EGL_withoutGL);
 }
 
-// A file of this process for the input under test, in memory-backed storage where there is one.
+// A file of this process for the input under test.
 std::filesystem::path InputFile()
 {
-    std::error_code error;
-    std::filesystem::path folder = "/dev/shm";
-    if (!std::filesystem::is_directory(folder, error))
-        folder = std::filesystem::temp_directory_path();
-    return folder / ("dcmwave-fuzz-" + std::to_string(getpid()) + ".dce");
+    return mvtest::FuzzScratchFile("dcmwave-fuzz", ".dce");
 }
 
 } // namespace

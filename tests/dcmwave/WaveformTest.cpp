@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 namespace
@@ -227,21 +228,54 @@ TEST_F(WaveformTest, NonAsciiTextsAreWrittenAsUtf8)
     EXPECT_EQ("^J\xC3\xB6rg", value);
 }
 
-TEST_F(WaveformTest, TextsOfAnotherCharacterSetAreReadAsUtf8)
+struct CharsetCase
 {
+    const char* name;
+    const char* charset; // nullptr: no Specific Character Set
+    const char* raw;
+    const char* utf8;
+};
+
+std::ostream& operator<<(std::ostream& out, const CharsetCase& c)
+{
+    return out << c.name;
+}
+
+class WaveformCharsetTest : public WaveformTest, public ::testing::WithParamInterface<CharsetCase>
+{
+};
+
+// Texts are UTF-8 once read, whatever the object declares; bytes that are not UTF-8 are never passed on.
+TEST_P(WaveformCharsetTest, TextsAreReadAsUtf8)
+{
+    const CharsetCase c = GetParam();
     std::unique_ptr<EcgWaveForm> waveform = mvtest::MakeEcgWaveform(100);
     DcmDataset dataset;
     ASSERT_TRUE(waveform->write(&dataset, true, true).good());
-    dataset.putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 100");
-    dataset.putAndInsertString(DCM_PatientName, "M\xFCller^Bello");
+    if (c.charset)
+        dataset.putAndInsertString(DCM_SpecificCharacterSet, c.charset);
+    else
+        dataset.findAndDeleteElement(DCM_SpecificCharacterSet);
+    dataset.putAndInsertString(DCM_PatientName, c.raw);
     EcgWaveForm back;
     ASSERT_TRUE(back.read(&dataset).good());
     OFString value;
     back.getPatientName(value);
-    EXPECT_EQ("M\xC3\xBCller^Bello", value);
+    EXPECT_EQ(c.utf8, value);
     // The caller's dataset is left as it was.
-    EXPECT_EQ("M\xFCller^Bello", Written(dataset, DCM_PatientName));
+    EXPECT_EQ(c.raw, Written(dataset, DCM_PatientName));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, WaveformCharsetTest,
+    ::testing::Values(CharsetCase{"latin1", "ISO_IR 100", "M\xFCller^Bello", "M\xC3\xBCller^Bello"},
+                      CharsetCase{"latin2", "ISO_IR 101", "Dvo\xF8\xE1k", "Dvo\xC5\x99\xC3\xA1k"},
+                      CharsetCase{"none", nullptr, "M\xFCller^Bello", "M\xC3\xBCller^Bello"},
+                      CharsetCase{"none_utf8", nullptr, "M\xC3\xBCller", "M\xC3\xBCller"},
+                      CharsetCase{"ascii", "ISO_IR 6", "M\xFCller", "M\xC3\xBCller"},
+                      CharsetCase{"declared_utf8_but_not", "ISO_IR 192", "M\xFCller", "M\xC3\xBCller"},
+                      CharsetCase{"unknown", "ISO_IR 999", "M\xFCller", "M\xC3\xBCller"}),
+    [](const ::testing::TestParamInfo<CharsetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WaveformTest, SingleValuedTextsStaySingleAndFit)
 {

@@ -9,6 +9,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/WinApp.h"
 #include "repository/RepositoryDatabase.h"
+#include "support/FsyncWatch.h"
 #include "support/TempHome.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
@@ -206,9 +207,8 @@ TEST_F(CommandTest, FailuresLeaveNothingBehind)
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     if (::geteuid() != 0)
     {
-        boxes.Expect(
-            "Conversion error: Cannot save to output file\nCannot create a file in the chosen folder: "
-            "Permission denied");
+        boxes.Expect("Conversion error: Cannot save to output file\ncannot create a file in " + locked.string() +
+                     ": Permission denied");
         ExportDce("locked/x.dce");
         EXPECT_TRUE(fs::is_empty(locked));
     }
@@ -217,6 +217,39 @@ TEST_F(CommandTest, FailuresLeaveNothingBehind)
     WriteFile(home->Root() / "old.dce", "old");
     ExportDce("old.dce");
     EXPECT_GT(fs::file_size(home->Root() / "old.dce"), 1000u);
+}
+
+TEST_F(CommandTest, DceIsSavedThroughAFlushedTemporaryFileAndRenamed)
+{
+    Show(DeviceLikeRecords(400), patientId);
+    const fs::path folder = home->Root() / "saved";
+    fs::create_directories(folder);
+    const fs::path out = folder / "old.dce";
+    WriteFile(out, "old");
+    {
+        // An interrupted save: the old file stays whole and nothing else is left beside it.
+        FsyncWatch watch(out);
+        watch.failFiles = true;
+        boxes.Expect("Conversion error: Cannot save to output file\ncannot write " + out.string() +
+                     ": Input/output error");
+        ExportDce("saved/old.dce");
+        EXPECT_EQ(watch.Near().size(), 1u);
+        EXPECT_EQ(ReadFile(out), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+    FsyncWatch watch(out);
+    ExportDce("saved/old.dce");
+    const std::vector<FsyncWatch::Sync> syncs = watch.Near();
+    ASSERT_EQ(syncs.size(), 2u);
+    // The whole new file is flushed under another name while the target still holds the old bytes,
+    // then the folder that holds the new name.
+    EXPECT_FALSE(syncs[0].folder);
+    EXPECT_NE(syncs[0].file.filename(), out.filename());
+    EXPECT_EQ(syncs[0].target, "old");
+    EXPECT_EQ(syncs[0].size, static_cast<long long>(fs::file_size(out)));
+    EXPECT_TRUE(syncs[1].folder);
+    EXPECT_EQ(syncs[1].target, ReadFile(out));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 // ---- The command line ----
@@ -343,19 +376,32 @@ TEST_F(CommandLineTest, QuotedAndBarePathsShowTheSameAndActivationDoesNotConvert
 
 TEST_F(CommandLineTest, FilesThatAreNoEcgAreRefused)
 {
+    // A conversion that fails names the file and the reason.
+    const std::string conversion = "Conversion error for file ";
+    const std::string band = " Hz is outside the 50 to 20000 Hz of an ECG";
     struct Case
     {
         const char* file;
-        const char* message;
-    } cases[] = {{"audio.dce", "Conversion error for file "},
+        std::string message;
+    } cases[] = {{"audio.dce", "\nUnsopported SOP Class: Only Basic Voice Audio Waveform Storage supported"},
+                 {"rate_1e9.dce", "\nSampling Frequency 1e+09" + band},
+                 {"rate_0.001.dce", "\nSampling Frequency 0.001" + band},
+                 {"rate_negative.dce", "\nSampling Frequency -500" + band},
+                 {"rate_25000.dce", "\nSampling Frequency 25000" + band},
+                 {"rate_49.dce", "\nSampling Frequency 49.9" + band},
                  {"not_dicom.dce", "Error loading DICOM file"},
                  {"missing.dce", "Error loading DICOM file"}};
     for (const Case& c : cases)
     {
-        boxes.Expect(c.message);
-        EXPECT_TRUE(Open((outside / c.file).string()).empty()) << c.file;
+        const std::string path = (outside / c.file).string();
+        boxes.Expect(c.message[0] == '\n' ? conversion + path + c.message : c.message);
+        EXPECT_TRUE(Open(path).empty()) << c.file;
         EXPECT_TRUE(view->m_strDicomTempPath.empty());
     }
+    // The edges of the band are ECG rates.
+    EXPECT_EQ(Open((outside / "rate_50.dce").string()).size(), 1000u);
+    EXPECT_EQ(Open((outside / "rate_20000.dce").string()).size(), 1000u);
+    view.reset();
     for (const auto& e : fs::directory_iterator(std::getenv("TMPDIR")))
         EXPECT_NE(e.path().filename().string().rfind("PDIMP", 0), 0u) << e.path();
 }

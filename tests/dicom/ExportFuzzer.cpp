@@ -30,11 +30,7 @@ Silent g_silent;
 
 std::filesystem::path Scratch(const char* ext)
 {
-    std::error_code error;
-    std::filesystem::path folder = "/dev/shm";
-    if (!std::filesystem::is_directory(folder, error))
-        folder = std::filesystem::temp_directory_path();
-    return folder / ("dicom-export-fuzz-" + std::to_string(getpid()) + ext);
+    return mvtest::FuzzScratchFile("dicom-export-fuzz", ext);
 }
 
 // Seeds an empty corpus with an object the program itself writes from a small recording.

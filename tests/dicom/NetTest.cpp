@@ -14,6 +14,7 @@
 #include "repository/RepositoryDatabase.h"
 #include "support/AnswerPeer.h"
 #include "support/DicomPeers.h"
+#include "support/SqliteTool.h"
 #include "support/TempHome.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
@@ -126,6 +127,19 @@ protected:
     int Count(const std::string& table)
     {
         return std::stoi(Rows("SELECT count(*) AS n FROM " + table, {"n"})[0][0]);
+    }
+
+    // wlmscpfs serving the worklist files of folder/WLSCP, and the settings pointing at it.
+    std::unique_ptr<PeerProcess> StartWorklist(const fs::path& folder)
+    {
+        const int port = FreePort();
+        std::ofstream(folder / "WLSCP" / "lockfile");
+        auto wlm = std::make_unique<PeerProcess>(
+            std::vector<std::string>{"wlmscpfs", "-dfr", "-dfp", folder.string(), std::to_string(port)},
+            home->Root() / "wlm.log", port);
+        state->m_strWorklistServerPort = std::to_string(port);
+        state->m_strWLAESCP = "WLSCP";
+        return wlm;
     }
 
     // dcmqrscp as "PACS" with its storage area; the program is a known move destination unless left out.
@@ -456,16 +470,11 @@ TEST_F(NetTest, RetrieveAnswersBadInstanceUidsAndTakesEveryConvertedClass)
 
 TEST_F(NetTest, WorklistFromWlmscpfsFillsTheTableAndThePickFindsOrAddsThePatient)
 {
-    const int port = FreePort();
     const fs::path db = home->Root() / "wl";
     WriteWorklist(db / "WLSCP");
-    std::ofstream(db / "WLSCP" / "lockfile");
-    PeerProcess wlm({"wlmscpfs", "-dfr", "-dfp", db.string(), std::to_string(port)}, home->Root() / "wlm.log",
-                    port);
-    ASSERT_TRUE(wlm.Started());
-    state->m_strWorklistServerPort = std::to_string(port);
-    state->m_strWLAESCP = "WLSCP";
-    ASSERT_EQ(dicom::LoadWorklist(), 0) << wlm.Log();
+    auto wlm = StartWorklist(db);
+    ASSERT_TRUE(wlm->Started());
+    ASSERT_EQ(dicom::LoadWorklist(), 0) << wlm->Log();
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
     EXPECT_EQ(Rows("SELECT * FROM Worklist ORDER BY pname",
                    {"pname", "ofirstname", "dcmpid", "ascno", "oremark", "accession"}),
@@ -491,6 +500,36 @@ TEST_F(NetTest, WorklistFromWlmscpfsFillsTheTableAndThePickFindsOrAddsThePatient
     EXPECT_EQ(dicom::LoadWorklist(), 1);
     EXPECT_EQ(TakeBoxes().size(), 1u);
     EXPECT_EQ(Rows("SELECT pname FROM Worklist", {"pname"}).size(), 2u);
+}
+
+// wlmscpfs answers with no character set by default, so Latin-1 bytes of its files arrive as they are:
+// they are stored, and make the patient, in UTF-8.
+TEST_F(NetTest, WorklistAnswersInLatin1AreStoredAsUtf8)
+{
+    const fs::path db = home->Root() / "wl";
+    fs::create_directories(db / "WLSCP");
+    ASSERT_TRUE(
+        DumpToDicom("(0008,0005) CS [ISO_IR 100]\n(0010,0010) PN [M\xFCller^B\xE4r]\n(0010,0020) LO "
+                    "[P-80]\n(0010,2297) PN [M\xFCller^J\xF6rg]\n(0032,1060) LO [K\xFChlung]\n"
+                    "(0040,0100) SQ (Sequence with undefined length)\n(fffe,e000) na (Item with "
+                    "undefined length)\n(0008,0060) CS [ECG]\n(0040,0002) DA [20240305]\n(0040,0020) CS "
+                    "[SCHEDULED]\n(fffe,e00d) na (ItemDelimitationItem)\n(fffe,e0dd) na "
+                    "(SequenceDelimitationItem)\n",
+                    db / "WLSCP" / "latin1.wl"));
+    auto wlm = StartWorklist(db);
+    ASSERT_TRUE(wlm->Started());
+    ASSERT_EQ(dicom::LoadWorklist(), 0) << wlm->Log();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    const fs::path file = RepositoryFiles::DatabaseFile();
+    EXPECT_EQ(mvtest::Sqlite(file, "SELECT pname, ofirstname, oremark FROM Worklist"),
+              "M\xC3\xBCller^B\xC3\xA4r|J\xC3\xB6rg|K\xC3\xBChlung");
+    const auto ids = Rows("SELECT wlid FROM Worklist", {"wlid"});
+    ASSERT_EQ(ids.size(), 1u);
+    int picked = 0;
+    ASSERT_TRUE(dicom::PickWorklistEntry(std::stoi(ids[0][0]), picked));
+    EXPECT_EQ(mvtest::Sqlite(file, "SELECT pname, olastname FROM Patient WHERE patient_ID = " +
+                                       std::to_string(picked)),
+              "B\xC3\xA4r|M\xC3\xBCller");
 }
 
 TEST_F(NetTest, DcmqrscpStoresFindsAndReturnsTheStudy)
@@ -570,6 +609,43 @@ TEST_F(NetTest, RetrieveFaultsLeaveNoRowsAndNoFiles)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("no valid Study Instance UID"), std::string::npos);
     EXPECT_FALSE(fs::exists(repo.parent_path() / "evil"));
+}
+
+TEST_F(NetTest, RetrievedObjectOfARateNoEcgHasIsRefusedAndLeavesNothing)
+{
+    int port = 0;
+    auto qr = StartQr(port);
+    ASSERT_TRUE(qr->Started());
+    Pacs(port, "PACS");
+    Show(10000);
+    // An object as another system might send it: Sampling Frequency 1e9 under a patient the repository
+    // does not know yet.
+    const fs::path object = home->Root() / "fast.dce";
+    ASSERT_TRUE(dicom::WriteDicomFile(*view, object, "Error loading Mirovanta File"));
+    ASSERT_EQ(mvtest::Run("dcmodify -nb -gin -gst -gse -m '(0010,0020)=FAST-1' -m '(5400,0100)[0].(003a,001a)=1e9' '" +
+                  object.string() + "'"),
+              0);
+    ASSERT_EQ(mvtest::Run("storescu -aec PACS 127.0.0.1 " + std::to_string(port) + " '" + object.string() + "'"), 0)
+        << qr->Log();
+    ASSERT_EQ(dicom::QueryPacs("FAST-"), 0) << qr->Log();
+    const auto rows = Rows("SELECT rqid FROM RQFindList", {"rqid"});
+    ASSERT_EQ(rows.size(), 1u);
+    const int patients = Count("Patient"), ecgs = Count("Ecg");
+    const size_t files = std::distance(fs::directory_iterator(repo), fs::directory_iterator());
+    int pid = 0, newEcg = 0;
+    EXPECT_FALSE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg)) << qr->Log();
+    const auto texts = TakeBoxes();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Conversion error for file " + repo.string() + "/", 0), 0u) << texts[0];
+    EXPECT_NE(texts[0].find("\nSampling Frequency 1e+09 Hz is outside the 50 to 20000 Hz of an ECG"),
+              std::string::npos)
+        << texts[0];
+    EXPECT_EQ(Count("Patient"), patients);
+    EXPECT_EQ(Count("Ecg"), ecgs);
+    // Only the folder of the received study is new; no recording or temporary file is left.
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(repo), fs::directory_iterator())), files + 1);
+    for (const auto& e : fs::recursive_directory_iterator(repo))
+        EXPECT_TRUE(e.path() == source || e.path().extension() != ".ecg") << e.path();
 }
 
 TEST_F(NetTest, StorageServiceRefusesBadUidsAndForeignPeers)

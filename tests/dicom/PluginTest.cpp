@@ -1,5 +1,6 @@
 // The two conversions between recordings and General ECG waveforms, on recordings made here.
 #include "dicom/DicomTestData.h"
+#include "dicom/Resample.h"
 #include "dicom/WvfExportPluginPandrel.h"
 #include "dicom/WvfImportPluginPandrel.h"
 #include "support/TempHome.h"
@@ -335,6 +336,67 @@ TEST_F(PluginTest, ExportRefusesWhatItCannotConvert)
     // Nothing was finished: the file holds its header only.
     out.Close();
     EXPECT_EQ(ReadRecords(Path("x.ecg")).size(), 0u);
+}
+
+TEST_F(PluginTest, RatesOutsideTheEcgBandAreRefusedBeforeAnyRecord)
+{
+    const std::string band = " Hz is outside the 50 to 20000 Hz of an ECG";
+    struct Case
+    {
+        double rate;
+        std::string error; // empty: converted
+        size_t records;
+    } cases[] = {
+        {0.0, "", 1000}, // a rate of 0 is taken as 500 Hz
+        {50.0, "", 10000},
+        {20000.0, "", 25},
+        {49.99, "Sampling Frequency 49.99" + band, 0},
+        {20000.5, "Sampling Frequency 20000.5" + band, 0},
+        {-500.0, "Sampling Frequency -500" + band, 0},
+        {1e9, "Sampling Frequency 1e+09" + band, 0},
+        {0.001, "Sampling Frequency 0.001" + band, 0},
+        {std::nan(""), "Sampling Frequency nan" + band, 0},
+        {INFINITY, "Sampling Frequency inf" + band, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        EcgWaveForm waveform;
+        ASSERT_TRUE(Import(DeviceLikeRecords(1000), waveform).good());
+        waveform.getMultiplexGroup(1)->setSamplingFrequency(c.rate);
+        Fclass out;
+        ASSERT_EQ(out.Create(Path("rate.ecg")), 1);
+        std::string reason;
+        EXPECT_EQ(dicom::ConvertToRecording(waveform, out, reason), c.error.empty());
+        EXPECT_EQ(reason, c.error);
+        out.Close();
+        EXPECT_EQ(ReadRecords(Path("rate.ecg")).size(), c.records);
+    }
+}
+
+TEST(Resample, OutputAndKernelAreBoundedByTheInput)
+{
+    struct Case
+    {
+        size_t n;
+        double from, to;
+        size_t count;
+    } cases[] = {
+        {10, 500, 500, 10},        {10, 1, 1000, 10000},      {10, 1000, 1, 1},
+        {10, 1, 1000.5, 0},        {10, 1000.5, 1, 0},        {10, 0, 500, 0},
+        {10, -1, 500, 0},          {10, std::nan(""), 500, 0}, {10, INFINITY, 500, 0},
+        {0, 500, 250, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(dicom::ResampledCount(c.n, c.from, c.to), c.count) << c.n << " " << c.from << " " << c.to;
+        EXPECT_EQ(dicom::Resample(std::vector<double>(c.n, 7.0), c.from, c.to).size(), c.count);
+    }
+    // A kernel cut to a short input still has unit gain.
+    for (double v : dicom::Resample(std::vector<double>(5, 7.0), 1000, 1))
+        EXPECT_NEAR(v, 7.0, 1e-9);
+    for (double v : dicom::Resample(std::vector<double>(3, -2.0), 1, 1000))
+        EXPECT_NEAR(v, -2.0, 1e-9);
 }
 
 } // namespace

@@ -87,6 +87,13 @@ ecg("scaled.dce", 500, 2000, ["II", "I", "III"], sensitivity=2.5, baseline=100.0
 ecg("millivolt.dce", 500, 2000, ["I", "II", "III"], sensitivity=0.005, units=("mV", "millivolt"))
 ecg("one_channel.dce", 500, 1000, ["II"], coded=False)
 
+# Rates no ECG has (refused before anything is allocated for them), and the edges of the band.
+for name, rate in [("rate_1e9.dce", 1e9), ("rate_0.001.dce", 0.001), ("rate_negative.dce", -500),
+                   ("rate_25000.dce", 25000), ("rate_49.dce", 49.9)]:
+    ecg(name, rate, 100, ["I", "II", "III"])
+ecg("rate_50.dce", 50, 100, ["II"], coded=False)
+ecg("rate_20000.dce", 20000, 40000, ["II"], coded=False)
+
 # Attributes written by a writer that did not know them: UN in Explicit VR.
 ds = ecg("un_encoded.dce", 1000, 4000, ["I", "II", "III"])
 group = ds.WaveformSequence[0]

@@ -54,6 +54,20 @@ TEST_F(DaoTest, BoundParametersNullsAndCaseInsensitiveFields)
     EXPECT_EQ(db.Query("SELECT MAX(patient_ID) AS id FROM Patient").GetInt("id"), 2);
 }
 
+// Another writer's CP1252 bytes, as text or as a blob, read as UTF-8.
+TEST_F(DaoTest, TextsThatAreNotUtf8AreReadAsCp1252)
+{
+    Database db = Database::Create(File());
+    db.Execute("CREATE TABLE Patient (olastname TEXT)");
+    db.Execute("INSERT INTO Patient VALUES (?)", {std::string("M\xFCller")});
+    db.Execute("INSERT INTO Patient VALUES (X'4DFC6C6C6572')");
+    db.Execute("INSERT INTO Patient VALUES (?)", {std::string("M\xC3\xBCller")});
+    auto rs = db.Query("SELECT olastname FROM Patient");
+    ASSERT_EQ(rs.RecordCount(), 3u);
+    for (; !rs.IsEOF(); rs.MoveNext())
+        EXPECT_EQ(rs.GetString("olastname"), "M\xC3\xBCller");
+}
+
 TEST_F(DaoTest, StatementErrorsThrow)
 {
     Database db = Database::Create(File());

@@ -63,6 +63,14 @@ TEST_F(ProfileTest, IntegerReadingOfOtherTexts)
     EXPECT_EQ(p.GetInt("Options", "E", 5), 5);
 }
 
+TEST_F(ProfileTest, TextsThatAreNotUtf8AreReadAsCp1252)
+{
+    mvtest::WriteFile(File(), "[Options]\nServerLabel1=Box\xE9\nServerLabel2=M\xC3\xBCller\n");
+    mv::Profile p(File());
+    EXPECT_EQ(p.GetString("Options", "ServerLabel1", ""), "Box\xC3\xA9");
+    EXPECT_EQ(p.GetString("Options", "ServerLabel2", ""), "M\xC3\xBCller");
+}
+
 TEST_F(ProfileTest, SaveIsPrivateAndLeavesNoTemporaryFile)
 {
     mv::Profile p(File());

@@ -137,6 +137,12 @@ TEST_F(SerialLinkTest, OpensOnItsThreadThenReadsWordsAndSendsCommands)
     EXPECT_EQ(row.busy, 0);
     EXPECT_EQ(row.port, kPort);
     EXPECT_FALSE(link.CheckCarrier());
+    // The line as the device sees it: 115200 baud, 8 data bits, no parity, one stop bit, RTS/CTS.
+    termios line{};
+    ASSERT_TRUE(pty->TerminalSettings(line));
+    EXPECT_EQ(cfgetispeed(&line), speed_t(B115200));
+    EXPECT_EQ(cfgetospeed(&line), speed_t(B115200));
+    EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), tcflag_t(CS8 | CRTSCTS));
 
     bool got = true;
     link.ReadByte(got);

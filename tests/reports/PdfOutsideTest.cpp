@@ -1,6 +1,7 @@
 // Reports read from outside: poppler's pdfinfo, pdffonts, pdftotext, pdfimages and pdftoppm, and qpdf.
 #include "ReportData.h"
 #include "platform/LogFile.h"
+#include "support/FsyncWatch.h"
 #include "support/TempHome.h"
 
 #include <cmath>
@@ -438,6 +439,40 @@ TEST_F(PdfOutsideTest, FailedWriteSaysWhyAndLeavesNoFile)
     mvtest::WriteFile(old, "earlier");
     EXPECT_TRUE(report.WritePdf(info, Patient(), ecg.get(), old.string(), "", "", error)) << error;
     EXPECT_EQ(mvtest::ReadFile(old).rfind("%PDF-", 0), 0u);
+}
+
+TEST_F(PdfOutsideTest, ReportIsFlushedBeforeItIsRenamedIntoPlace)
+{
+    auto ecg = rtest::MakeRecording(home->Root() / "a.ecg", 10000, [](int) { return 0.0; });
+    PdfEcgReport report;
+    ReportInfo info;
+    info.bookmarks = {Mark(5000)};
+    const fs::path folder = home->Root() / "out";
+    fs::create_directories(folder);
+    const fs::path pdf = folder / "r.pdf";
+    mvtest::WriteFile(pdf, "earlier");
+    std::string error;
+    {
+        // The flush fails as an interrupted write would: the earlier report stays whole, nothing is left.
+        mvtest::FsyncWatch watch(pdf);
+        watch.failFiles = true;
+        EXPECT_FALSE(report.WritePdf(info, Patient(), ecg.get(), pdf.string(), "", "", error));
+        EXPECT_EQ(error, "cannot write " + pdf.string() + ": Input/output error");
+        EXPECT_EQ(watch.Near().size(), 1u);
+        EXPECT_EQ(mvtest::ReadFile(pdf), "earlier");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+    mvtest::FsyncWatch watch(pdf);
+    ASSERT_TRUE(report.WritePdf(info, Patient(), ecg.get(), pdf.string(), "", "", error)) << error;
+    const std::vector<mvtest::FsyncWatch::Sync> syncs = watch.Near();
+    ASSERT_EQ(syncs.size(), 2u);
+    // The whole report is on disk under another name before the rename; then the folder is.
+    EXPECT_FALSE(syncs[0].folder);
+    EXPECT_NE(syncs[0].file.filename(), pdf.filename());
+    EXPECT_EQ(syncs[0].target, "earlier");
+    EXPECT_EQ(syncs[0].size, static_cast<long long>(fs::file_size(pdf)));
+    EXPECT_TRUE(syncs[1].folder);
+    EXPECT_EQ(syncs[1].target.rfind("%PDF-", 0), 0u);
 }
 
 } // namespace

@@ -196,6 +196,28 @@ TEST_F(ImportTest, EcgWithPatientGoesToTheChosenOrANewPatient)
     EXPECT_EQ(app->GetProfileInt("Options", "Patient ID", 0), 3);
 }
 
+// Recordings of the older program hold their header texts in CP1252.
+TEST_F(ImportTest, EcgHeaderTextsInCp1252MakeAPatientInUtf8)
+{
+    dialogs.Expect(IDD_IMPORT,
+                   [](ui::CDialog& d)
+                   {
+                       ASSERT_TRUE(d.PickDateTime(IDC_IMPORT_DATE, mv::DateTime{2015, 3, 4, 0, 0, 0}));
+                       ASSERT_TRUE(d.PickDateTime(IDC_IMPORT_TIME, mv::DateTime{2015, 3, 4, 10, 15, 0}));
+                       Ok(d);
+                   });
+    dialogs.Expect(IDD_IMPORT_ECG,
+                   [](ui::CDialog& d)
+                   {
+                       EXPECT_EQ(d.GetDlgItemText(IDC_IMPORT_PNAME), "B\xC3\xA4r");
+                       ASSERT_TRUE(d.Click(IDC_IMPORT_NEW_PATIENT));
+                       Ok(d);
+                   });
+    Import(Source("old.ecg", EcgBytes("B\xE4r", 3, 500)));
+    EXPECT_EQ(Sqlite("SELECT pname FROM Patient WHERE patient_ID = 3"), "B\xC3\xA4r");
+    CheckOneRecording(repo / "B\xC3\xA4r_0003_00001_20150304_101500.ecg");
+}
+
 TEST_F(ImportTest, HeaderlessFloatFileIsConverted)
 {
     std::string bytes;
@@ -301,6 +323,49 @@ TEST_F(ImportTest, DicomFilesFindOrMakeTheirPatients)
     EXPECT_EQ(Sqlite("SELECT ecg_date FROM Ecg WHERE ecg_ID = 1"), "2015-03-04 10:15:00");
     EXPECT_EQ(RepoFiles().size(), 5u);
     EXPECT_EQ(app->GetProfileInt("Options", "Patient ID", 0), 12);
+}
+
+TEST_F(ImportTest, DicomFilesThatCannotBeConvertedLeaveNoPatientRowOrFile)
+{
+    // New Patient IDs: the patient made for the file goes again; a known one stays as it was.
+    const std::string cmd = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) +
+                            "/make_import_dce.py' '" + src.string() +
+                            "' 'fast.dce|New^One|NEW-1|20150304|101500||M|1e9' " +
+                            "'slow.dce|New^Two|NEW-2|20150304|101500||F|0.001' " +
+                            "'known.dce|Doe^Rex|R-2|20150304|101500||F|25000'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string before = Sqlite("SELECT * FROM Patient ORDER BY Patient_ID");
+    const int shown = view->m_patientId;
+    struct Case
+    {
+        const char* file;
+        const char* rate;
+    } cases[] = {{"fast.dce", "1e+09"}, {"slow.dce", "0.001"}, {"known.dce", "25000"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        boxes.Expect("Conversion error for file " + (src / c.file).string() + "\nSampling Frequency " + c.rate +
+                     " Hz is outside the 50 to 20000 Hz of an ECG");
+        Import(src / c.file);
+        ExpectNothingStored();
+        EXPECT_EQ(Sqlite("SELECT * FROM Patient ORDER BY Patient_ID"), before);
+        EXPECT_EQ(view->m_patientId, shown);
+    }
+}
+
+// A Latin-1 Patient's Name in a file that names no character set is stored, and names its file, in UTF-8.
+TEST_F(ImportTest, DicomNamesWithoutACharacterSetAreStoredAsUtf8)
+{
+    const std::string cmd = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) +
+                            "/make_import_dce.py' '" + src.string() +
+                            "' 'l.dce|M\xC3\xBCller^B\xC3\xA4r|L-1|20150304|101500||'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    // pydicom writes the letters in Latin-1 when no character set is named.
+    ASSERT_NE(mvtest::ReadFile(src / "l.dce").find("M\xFCller^B\xE4r"), std::string::npos);
+    Import(src / "l.dce");
+    EXPECT_EQ(Sqlite("SELECT pname, olastname FROM Patient WHERE dcmpid = 'L-1'"),
+              "B\xC3\xA4r|M\xC3\xBCller");
+    CheckOneRecording(repo / "B\xC3\xA4r_0003_00001_20150304_101500.ecg");
 }
 
 TEST_F(ImportTest, FailuresLeaveNoRowAndNoFile)

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # Makes General ECG DICOM files for the import tests with pydicom: one file per argument
-# "file|Patient's Name|Patient ID|Study Date|Study Time|Birth Date|Sex", six leads of 1000 samples at 500 Hz.
+# "file|Patient's Name|Patient ID|Study Date|Study Time|Birth Date|Sex[|Sampling Frequency]", six leads of
+# 1000 samples (at 500 Hz unless a rate is given).
 import os
 import sys
 
@@ -17,7 +18,9 @@ SOP = "1.2.840.10008.5.1.4.1.1.9.1.2"
 
 out = sys.argv[1]
 for entry in sys.argv[2:]:
-    name, pname, pid, sdate, stime, birth, sex = entry.split("|")
+    fields = entry.split("|")
+    name, pname, pid, sdate, stime, birth, sex = fields[:7]
+    rate = fields[7] if len(fields) > 7 else "500"
     ds = new_dataset(SOP)
     ds.PatientName = pname
     ds.PatientID = pid
@@ -34,7 +37,7 @@ for entry in sys.argv[2:]:
     group.WaveformOriginality = "ORIGINAL"
     group.NumberOfWaveformChannels = 6
     group.NumberOfWaveformSamples = n
-    group.SamplingFrequency = "500"
+    group.SamplingFrequency = rate
     channels = []
     columns = []
     for lead in ["I", "II", "III", "aVR", "aVL", "aVF"]:

@@ -2,7 +2,9 @@
 // corpus from the folders given on the command line.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace mvtest
@@ -27,6 +29,16 @@ template <typename Seed> void PrepareDicomFuzzArguments(int* argc, char*** argv,
     arguments.push_back(nullptr);
     *argc = static_cast<int>(arguments.size()) - 1;
     *argv = arguments.data();
+}
+
+// A file of this process named by the stem and extension, in memory-backed storage where there is one.
+inline std::filesystem::path FuzzScratchFile(const std::string& stem, const std::string& ext)
+{
+    std::error_code error;
+    std::filesystem::path folder = "/dev/shm";
+    if (!std::filesystem::is_directory(folder, error))
+        folder = std::filesystem::temp_directory_path();
+    return folder / (stem + "-" + std::to_string(getpid()) + ext);
 }
 
 } // namespace mvtest

@@ -2,6 +2,7 @@
 // as a child and stopped by its pid.
 #include "support/HttpsPeer.h"
 
+#include "platform/TextEncoding.h"
 #include "support/TempHome.h"
 
 #include <chrono>
@@ -20,17 +21,19 @@ namespace
 
 namespace fs = std::filesystem;
 
+// Bytes of a text that is not UTF-8 travel as lone surrogates, which the peer turns back into bytes.
 std::string JsonText(const std::string& s)
 {
+    const bool raw = !mv::IsUtf8(s);
     std::string out = "\"";
     for (unsigned char c : s)
     {
         if (c == '"' || c == '\\')
             out += '\\', out += static_cast<char>(c);
-        else if (c < 0x20)
+        else if (c < 0x20 || (raw && c >= 0x80))
         {
             char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c < 0x80 ? c : 0xDC00 + c));
             out += buf;
         }
         else

@@ -80,6 +80,11 @@ std::string PtyDevice::Read(int waitMs, size_t minBytes)
     return out;
 }
 
+bool PtyDevice::TerminalSettings(termios& out) const
+{
+    return m_terminalFd >= 0 && ::tcgetattr(m_terminalFd, &out) == 0;
+}
+
 void PtyDevice::Close()
 {
     if (m_terminalFd >= 0)

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <termios.h>
 
 namespace mvtest
 {
@@ -26,6 +27,9 @@ public:
     bool Write(const std::string& bytes);
     // Bytes the program sent, collected for at most waitMs or until at least minBytes arrived.
     std::string Read(int waitMs, size_t minBytes = 1);
+
+    // The line settings the program gave the terminal; false when the line is closed.
+    bool TerminalSettings(termios& out) const;
 
     void Close();
     void Recreate();

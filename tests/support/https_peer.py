@@ -42,7 +42,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.connection.shutdown(socket.SHUT_RDWR)
             self.close_connection = True
             return
-        data = answer.get("body", "").encode()
+        data = answer.get("body", "").encode("utf-8", "surrogateescape")
         if answer.get("endless"):
             self.send_endless(answer.get("status", 200), data)
             return

@@ -243,6 +243,51 @@ TEST_F(LinkRecoveryTest, TheFirstFrameAfterAResetIsAcceptedWhateverItIs)
     }
 }
 
+TEST_F(LinkRecoveryTest, AServerThatGoesAwayShowsTheLinkLostUntilSamplesComeAgain)
+{
+    peer = std::make_unique<TcpPeer>();
+    peer->Configure(*app, *state);
+    view = MakeView();
+    ASSERT_TRUE(StartMonitoring(*view, *peer));
+    view->m_bHeartRateCheck = true;
+    frames.sample = PacedSignal(250);
+    ASSERT_TRUE(Feed(*view, *peer, SampleFrames(frames, 2800)));
+    ASSERT_DOUBLE_EQ(view->m_dHeartRate, 120.0);
+    EXPECT_EQ(view->m_statusCaptions[1], "Recording Time");
+
+    // The server goes away mid-stream; the view keeps asking it for the port.
+    peer->server.Stop();
+    ASSERT_TRUE(TickUntil(*view, [&] { return !view->m_bConnected; }, 3000));
+    view->Advance(std::chrono::milliseconds(3900));
+    view->OnTimer(CEcgView::kMonitorTimer);
+    EXPECT_FALSE(view->m_bLinkLost);
+    EXPECT_DOUBLE_EQ(view->m_dHeartRate, 120.0);
+    const int paints = view->InvalidateCount();
+    view->Advance(std::chrono::milliseconds(100));
+    view->OnTimer(CEcgView::kMonitorTimer);
+    EXPECT_TRUE(view->m_bLinkLost);
+    EXPECT_EQ(view->m_dHeartRate, 0.0) << "the header shows \"-\"";
+    EXPECT_EQ(view->m_statusCaptions[1], "Device link lost");
+    EXPECT_GT(view->InvalidateCount(), paints);
+    EXPECT_NE(LogText().find("no sample from the device for 4 s, the link is lost"), std::string::npos);
+
+    // Ticks without a link count as empty reads: the lost-signal alarm sounds.
+    const auto& row = *AcousticBeat::RowOf(0);
+    ASSERT_TRUE(TickUntil(*view, [&] { return view->m_nIdlePolls > 150; }, 8000));
+    EXPECT_EQ(row.frequency, 500);
+    EXPECT_EQ(row.count, -1);
+
+    // Back again: the link recovers by itself, and the first samples end the lost state.
+    peer->server.Start();
+    ASSERT_TRUE(TickUntil(*view, [&] { return view->m_bConnected; }, 8000));
+    ASSERT_TRUE(Feed(*view, *peer, SampleFrames(frames, 2800)));
+    EXPECT_FALSE(view->m_bLinkLost);
+    EXPECT_EQ(view->m_statusCaptions[1], "Recording Time");
+    EXPECT_DOUBLE_EQ(view->m_dHeartRate, 120.0);
+    view->OnMonitorEcg();
+    EXPECT_EQ(view->m_statusCaptions[1], "Weekday | Date | Time");
+}
+
 TEST_F(LinkRecoveryTest, MobileServiceWithoutAnAccessValueIsToldOnce)
 {
     peer = std::make_unique<TcpPeer>();

@@ -310,6 +310,24 @@ TEST_P(LinkTest, ReconnectsAfterThePeerCloses)
     }
 }
 
+using BatteryTest = TcpViewTest;
+
+TEST_F(BatteryTest, StaysLowUntilTheScoreFallsBelow131)
+{
+    peer->Configure(*app, *state);
+    view = MakeView();
+    ASSERT_TRUE(StartMonitoring(*view, *peer));
+    // Two low-battery frames give the highest score, 250; each good frame takes one off.
+    std::string bytes = frames.DataFrames(2, DataFrameSpec::With(2, true, false));
+    bytes += frames.DataFrames(119);
+    ASSERT_TRUE(Feed(*view, *peer, bytes));
+    EXPECT_EQ(view->m_nLowBatteryScore, 131);
+    EXPECT_EQ(view->m_bBatteryOk, 0);
+    ASSERT_TRUE(Feed(*view, *peer, frames.Data()));
+    EXPECT_EQ(view->m_nLowBatteryScore, 130);
+    EXPECT_EQ(view->m_bBatteryOk, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LinkTest, ::testing::Values(Link::Tcp, Link::Serial),
                          [](const ::testing::TestParamInfo<Link>& info) {
                              return info.param == Link::Tcp ? std::string("IcuServer") : std::string("Pty");

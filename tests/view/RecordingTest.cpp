@@ -64,6 +64,8 @@ TEST_F(RecordTest, NamesTheFileByTheRuleAndWritesHeaderRecordsAndRow)
     EXPECT_TRUE(fs::exists(expectedPath));
 
     constexpr long kSamples = 2617;
+    // Counters 4094, 4095, 0, 1, ...: the wrap is in order, so no marker comes between the records.
+    frames.SetCounter(4093);
     frames.sample = [](int channel, long n) { return channel == 1 ? Channel1Signal(n) : Channel2Signal(n); };
     ASSERT_TRUE(Feed(*view, *peer, SampleFrames(frames, kSamples)));
 
@@ -220,6 +222,43 @@ TEST_P(ShortRecordingTest, WarnsBelowTwentySeconds)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ShortRecordingTest,
                          ::testing::Values(ShortCase{9999, true}, ShortCase{10000, false}, ShortCase{1, true}));
+
+TEST_F(RecordTest, ARecordingThatGetsNoRecordIsRemovedWithItsRow)
+{
+    // The ICU server refuses the port request: not one sample arrives.
+    Prepare();
+    state->m_strServerPort = std::to_string(mvtest::UnusedPort());
+    view->OnRecordEcg();
+    ASSERT_TRUE(view->m_bRecording);
+    const std::string path = view->m_ecgPath;
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(EcgRows(), 1);
+    for (int i = 0; i < 20; ++i)
+        view->OnTimer(CEcgView::kMonitorTimer);
+    EXPECT_FALSE(view->m_bConnected);
+
+    boxes.Expect(NoDataRecordingWarning());
+    view->OnRecordEcg();
+    EXPECT_FALSE(view->m_bRecording);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(EcgRows(), 0);
+    EXPECT_EQ(view->m_nLastRecordedId, -1);
+    EXPECT_NE(LogText().find("no ECG data arrived, the recording is not kept: " + path), std::string::npos);
+    // Monitoring ends with nothing to show.
+    view->OnMonitorEcg();
+    EXPECT_FALSE(view->m_bEcgOpen);
+    EXPECT_TRUE(view->m_ecgPath.empty());
+
+    // Closing the view during such a recording keeps nothing either.
+    view->SetWall(mv::DateTime{2024, 3, 2, 15, 0, 0});
+    view->OnRecordEcg();
+    ASSERT_TRUE(view->m_bRecording);
+    const std::string second = view->m_ecgPath;
+    ASSERT_TRUE(fs::exists(second));
+    view.reset();
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(EcgRows(), 0);
+}
 
 TEST_F(RecordTest, TheDeviceButtonHeldForFourFramesStartsARecording)
 {
@@ -382,7 +421,7 @@ TEST_P(SystemInfoTest, AsksTheDeviceForSerialNumberFirmwareAndBattery)
     ui::CCmdUI recording(res::ID_SYSTEM_INFO);
     view->OnUpdateCmdMsg(recording);
     EXPECT_FALSE(recording.m_bEnabled);
-    boxes.Expect(ShortRecordingWarning(0));
+    boxes.Expect(NoDataRecordingWarning());
     view->OnMonitorEcg();
     view->OnSystemInfo();
     ASSERT_EQ(view->shown.size(), 2u);

@@ -132,9 +132,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AlarmCase{"TooHigh", "Heart Rate Check", 200, 2000, false},
                       AlarmCase{"TooHighWithBeatTone", "Heart Rate Check", 200, 2000, true},
                       AlarmCase{"TooLow", "Heart Rate Check Low", 750, 500, false},
+                      // 120 samples, the shortest interval counted: 250 bpm.
+                      AlarmCase{"AtTheShortestInterval", "Heart Rate Check", 120, 2000, false},
                       // 230 samples give 130 bpm, exactly the upper limit.
                       AlarmCase{"AtTheUpperLimit", "Heart Rate Check", 230, 0, false}),
     [](const ::testing::TestParamInfo<AlarmCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SoundTest, ARateAtTheLowerLimitStaysSilent)
+{
+    app->WriteProfileInt("Options", "Lower Frequency", 50);
+    Prepare();
+    // Settled at 100 bpm before the check goes on, then beats 600 samples apart: 50 bpm, the limit.
+    PlayBeats(300, 3000);
+    ASSERT_DOUBLE_EQ(view->m_dHeartRate, 100.0);
+    view->m_bHeartRateCheckLow = true;
+    const auto paced = frames.sample;
+    frames.sample = [paced](int channel, long n) { return n < 3000 ? paced(channel, n) : PacedSignal(600)(channel, n); };
+    ASSERT_TRUE(Feed(*view, *peer, SampleFrames(frames, 2000)));
+    EXPECT_DOUBLE_EQ(view->m_dHeartRate, 50.0);
+    for (int i = 0; i < 50; ++i)
+        view->OnTimer(CEcgView::kMonitorTimer);
+    ASSERT_TRUE(WaitSilent());
+    EXPECT_TRUE(sink.Tones().empty());
+}
 
 TEST_F(SoundTest, TogglingTheBeatToneEndsARunningAlarm)
 {
@@ -165,12 +185,16 @@ TEST_P(LostSignalTest, MoreThan150EmptyReadsSoundTheLowAlarmWhenAnyCheckIsOn)
         app->WriteProfileInt("Options", GetParam().check, 1);
     Prepare();
     ASSERT_TRUE(Feed(*view, *peer, SampleFrames(frames, 100)));
-    for (int i = 0; i < 140; ++i)
+    // Each tick's read finds nothing: 150 empty reads are still silent, the 151st alarms.
+    ASSERT_LT(view->m_nIdlePolls, 150);
+    for (int i = 0; i < 200 && view->m_nIdlePolls < 150; ++i)
         view->OnTimer(CEcgView::kMonitorTimer);
+    ASSERT_EQ(view->m_nIdlePolls, 150);
+    EXPECT_EQ(AcousticBeat::RowOf(0)->state, -1);
     ASSERT_TRUE(WaitSilent());
     EXPECT_TRUE(sink.Tones().empty());
-    for (int i = 0; i < 20; ++i)
-        view->OnTimer(CEcgView::kMonitorTimer);
+    view->OnTimer(CEcgView::kMonitorTimer);
+    EXPECT_EQ(view->m_nIdlePolls, 151);
     if (!GetParam().check)
     {
         ASSERT_TRUE(WaitSilent());
@@ -190,6 +214,22 @@ INSTANTIATE_TEST_SUITE_P(Checks, LostSignalTest,
                          ::testing::Values(LostCase{"High", "Heart Rate Check"}, LostCase{"Low", "Heart Rate Check Low"},
                                            LostCase{"Off", nullptr}),
                          [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SoundTest, ABeatWithoutUsableSignalSoundsTheLowAlarm)
+{
+    // Only the upper limit is checked: the lost signal still takes the low pattern, even beside a
+    // rate above the limit.
+    app->WriteProfileInt("Options", "Heart Rate Check", 1);
+    Prepare();
+    for (int rate : {0, 150})
+    {
+        view->CheckHeartRateAlarm(rate, true);
+        const AcousticBeat::Row& row = *AcousticBeat::RowOf(0);
+        EXPECT_EQ(row.frequency, 500) << rate;
+        EXPECT_EQ(row.duration, 2000) << rate;
+        EXPECT_EQ(row.count, -1) << rate;
+    }
+}
 
 TEST_F(SoundTest, AStoredRecordingStaysSilent)
 {

@@ -224,4 +224,10 @@ std::string ShortRecordingWarning(int seconds)
            " sec.) is insufficient for a diagnostic read. Please try again.";
 }
 
+std::string NoDataRecordingWarning()
+{
+    return "Warning: no ECG data arrived from the device, so nothing was recorded. Please check the connection "
+           "to the device and try again.";
+}
+
 } // namespace viewtest

@@ -176,5 +176,7 @@ std::vector<EcgRecord> ReadRecords(const std::filesystem::path& file);
 
 // The warning of a recording shorter than 20 s.
 std::string ShortRecordingWarning(int seconds);
+// The warning of a recording that got no record at all, and was therefore removed.
+std::string NoDataRecordingWarning();
 
 } // namespace viewtest

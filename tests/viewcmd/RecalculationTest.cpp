@@ -40,6 +40,19 @@ TEST_F(RecalculationTest, HeartRateSpeedPairsAtEveryCode99)
     EXPECT_EQ(view->m_hrSpeedTable.count, 1);
 }
 
+TEST_F(RecalculationTest, HeartRateOverSpeedBuildsTheTableBeforeOpeningTheSecondView)
+{
+    auto view = MakeView();
+    // The mark on the last record lies outside the range the command reads (1 .. count - 1).
+    ShowRecording(*view, MakeRecording(3000, {{100, -101, 7}, {200, 1, 500}, {300, 99, 0}, {3000, 99, 0}}));
+    view->m_bShowGps = true;
+    ASSERT_TRUE(Update(*view, res::ID_HR_OVER_SPEED).m_bEnabled);
+    ASSERT_TRUE(view->OnCmdMsg(res::ID_HR_OVER_SPEED));
+    EXPECT_EQ(view->m_hrSpeedTable.count, 1);
+    EXPECT_EQ(view->m_hrSpeedTable.pairs[0], std::make_pair(120, 7));
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"OpenSecondView", "ActivateSecondView"}));
+}
+
 TEST_F(RecalculationTest, RecalculatedChannelIsTheSeparatorOutputAndKeepsTheBeats)
 {
     auto view = MakeView();

@@ -200,6 +200,28 @@ TEST_F(DrawTest, TraceColoursOfBothSchemes)
     }
 }
 
+TEST_F(DrawTest, SpeedAndGpsCurvesInTheirOwnColours)
+{
+    TestView& v = MakeView();
+    v.m_bHeartRateView = true;
+    v.m_bShowGps = true;
+    const int S = v.m_nSamplesPerScreen;
+    // Every sample carries a GPS record, so both curves follow their values.
+    for (int i = 0; i < S; ++i)
+    {
+        v.m_traces[CEcgView::kLeadII]->Add(0.0, -101, false);
+        v.m_traces[CEcgView::kSpeed]->Add(double(v.m_nAmplitudeUnits / 4), 0, false);
+        v.m_traces[CEcgView::kGps]->Add(double(v.m_nAmplitudeUnits * 10 * 3 / 4), 0, false);
+    }
+    auto p = Paint(v);
+    const ViewRect r = v.m_rcTraces;
+    const int x = GridX(r, 200, 400) + 3;
+    auto near = [](int y) { return ::testing::AllOf(::testing::Ge(y - 2), ::testing::Le(y + 2)); };
+    // The GPS value on a tenth of the speed scale: three quarters up; the speed a quarter up.
+    EXPECT_THAT(RowsOf(*p, r, x, RGB(0, 255, 88)), ::testing::Contains(near(r.top + r.Height() / 4)));
+    EXPECT_THAT(RowsOf(*p, r, x, RGB(255, 0, 20)), ::testing::Contains(near(r.top + r.Height() * 3 / 4)));
+}
+
 TEST_F(DrawTest, MarkersOfLeadTwo)
 {
     TestView& v = MakeView();

@@ -227,6 +227,12 @@ TEST_P(SweepTest, TicksPaintWhatAFullPaintShows)
     window->Expose({100, 100, 400, 300});
     Tick(25);
     ExpectSamePicture("exposed");
+    // A kept picture whose context went into an error state is made anew, not drawn on in vain.
+    cairo_scale(v.m_sweep.picture->Cairo(), 0, 0);
+    Tick(25);
+    ExpectSamePicture("picture in an error state");
+    Tick(25);
+    ExpectSamePicture("after the picture was made anew");
 
     // Ticks the window does not paint at once: a few are painted together; after many (a
     // minimised window) the window is painted whole.
