@@ -29,7 +29,7 @@ public:
         ui::CWaitCursor wait;
         return dicom::PickWorklistEntry(wlid, patientId);
     }
-    bool RetrieveStudy(int rqid, int& patientId, int& ecgId) override
+    bool RetrieveStudy(int rqid, int& patientId, int64_t& ecgId) override
     {
         ui::CWaitCursor wait;
         return dicom::RetrievePacsStudy(rqid, patientId, ecgId);

@@ -42,17 +42,18 @@ function(mv_test_filter out)
   set(${out} "${joined}" PARENT_SCOPE)
 endfunction()
 
-# mv_test(<name> SOURCES <files...> LIBS <targets...> [GUI <entries...>] [PEER <entries...>])
+# mv_test(<name> SOURCES <files...> LIBS <targets...> [GUI <entries...>] [PEER <entries...>] [UNIT <tests...>])
 # Labels: this is the one place that decides them. A test is `unit` (no display, no peer process) unless
 # its suite or the test itself ("Suite.Test") is named under GUI (needs a display: a wx window or the real
 # program under Xvfb) or PEER (starts a real peer: DCMTK SCPs, Orthanc, the HTTPS test server, the fake ICU
 # server or another loopback listener, a pty); named under both, it carries both labels. A suite that mixes
-# kinds is named test by test. Run a group with `ctest -L unit` (or gui, peer; fuzz in build-fuzz).
+# kinds is named whole with its few unit tests under UNIT, or test by test. Run a group with `ctest -L unit`
+# (or gui, peer; fuzz in build-fuzz).
 function(mv_test name)
   if(MV_FUZZ OR NOT MV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;GUI;PEER" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;GUI;PEER;UNIT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} mv_test_support GTest::gtest GTest::gmock GTest::gtest_main)
 
@@ -87,11 +88,19 @@ function(mv_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_unit TEST_FILTER "${unit_filter}"
                        PROPERTIES TIMEOUT 300 LABELS unit)
+  mv_test_filter(unit_named ${T_UNIT})
+  if(unit_named)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_unit_named TEST_FILTER "${unit_named}"
+                         PROPERTIES TIMEOUT 300 LABELS unit)
+  endif()
   foreach(group gui_only peer_only both)
     if(NOT ${group})
       continue()
     endif()
     mv_test_filter(filter ${${group}})
+    if(unit_named)
+      string(APPEND filter "-${unit_named}")
+    endif()
     set(labels gui)
     if(group STREQUAL "peer_only")
       set(labels peer)

@@ -1,6 +1,8 @@
 // Loading and atomic saving of DICOM files and copies.
 #include "dicom/DicomFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <new>
 
 namespace fs = std::filesystem;
@@ -47,7 +49,7 @@ OFCondition ReadWaveform(WvfWaveform& waveform, DcmDataset* dataset)
 
 bool SaveDicomFileAtomically(DcmDataset& dataset, const fs::path& target, std::string& error)
 {
-    SiblingTempFile temp;
+    mv::SiblingTempFile temp;
     if (!temp.Create(target, error))
         return false;
     // The file format borrows the caller's dataset instead of copying it (a long recording's samples
@@ -74,7 +76,7 @@ bool SaveDicomFileAtomically(DcmDataset& dataset, const fs::path& target, std::s
 
 bool CopyFileAtomically(const fs::path& source, const fs::path& target, std::string& error)
 {
-    SiblingTempFile temp;
+    mv::SiblingTempFile temp;
     if (!temp.Create(target, error))
         return false;
     std::error_code ec;

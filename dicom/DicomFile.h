@@ -1,20 +1,16 @@
-// DICOM file services of the commands: loading a file, saving a data set atomically, sibling temporary files.
+// DICOM file services of the commands: loading a file, saving a data set or a copy atomically.
 #pragma once
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctk.h>
 
 #include "dcmwave/libsrc/wvfwave.h"
-#include "platform/AtomicFile.h"
 
 #include <filesystem>
 #include <string>
 
 namespace dicom
 {
-
-// The temporary file beside a target that every save of this folder goes through.
-using SiblingTempFile = mv::SiblingTempFile;
 
 // Loads a DICOM file with or without meta header, transfer syntax detected; large values are read
 // when first used. Never throws: what the file makes fail is a bad condition.

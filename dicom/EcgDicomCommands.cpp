@@ -3,6 +3,7 @@
 
 #include "dicom/DicomFile.h"
 #include "dicom/NetCommon.h"
+#include "platform/AtomicFile.h"
 #include "platform/LogFile.h"
 #include "dicom/WvfExportPluginPandrel.h"
 #include "dicom/WvfImportPluginPandrel.h"
@@ -83,7 +84,7 @@ void ExportCopy(CEcgView& view, const fs::path& chosen)
     }
     view.m_ecgFile.GetPatientInfo() = view.m_patientInfo;
     std::string error;
-    SiblingTempFile temp;
+    mv::SiblingTempFile temp;
     if (!temp.Create(chosen, error))
     {
         ui::AfxMessageBox("Could not open file !\n" + error);

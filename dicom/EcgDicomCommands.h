@@ -25,8 +25,8 @@ bool WriteDicomFile(CEcgView& view, const std::filesystem::path& target, const s
 std::string ExportedAccessionNumber(const std::string& stored);
 
 // The .dce road of Import ECG: the DICOM file becomes a recording of the patient of its Patient ID (or
-// of a new patient) and is shown; pageOffset is the page offset the finishing step shows again.
-void ImportDicomEcg(CEcgView& view, const std::string& path, int pageOffset);
+// of a new patient) and is shown from its first page.
+void ImportDicomEcg(CEcgView& view, const std::string& path);
 
 // Study Date "YYYYMMDD" and Study Time "HHMMSS[.f]" as a recording date; 1900-01-01 00:00:00 for what
 // makes no valid moment, missing parts counting as 1900, 01, 01 and 00.

@@ -6,6 +6,7 @@
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
+#include "repository/RepositoryStore.h"
 #include "view/EcgView.h"
 #include "view/RepositoryFiles.h"
 
@@ -26,18 +27,10 @@ struct FilePatient
     std::string patientId, birthDate, sex, responsible, accession;
 };
 
-// The last patient whose Patient ID is exactly this one; -1 when none. An empty id is no id.
 int FindPatient(const std::string& dcmpid)
 {
-    if (dcmpid.empty())
-        return -1;
     Database db = Database::Open(RepositoryFiles::DatabaseFile());
-    auto rs = db.Query("SELECT Patient_ID FROM Patient WHERE dcmpid = ? COLLATE BINARY ORDER BY Patient_ID",
-                       {dcmpid});
-    int id = -1;
-    for (; !rs.IsEOF(); rs.MoveNext())
-        id = int(rs.GetInt("Patient_ID"));
-    return id;
+    return repository::PatientByDicomId(db, dcmpid);
 }
 
 int AddPatient(const FilePatient& p)
@@ -65,7 +58,7 @@ void DeletePatient(int id)
 
 } // namespace
 
-void ImportDicomEcg(CEcgView& view, const std::string& path, int pageOffset)
+void ImportDicomEcg(CEcgView& view, const std::string& path)
 {
     DcmFileFormat file;
     if (const OFCondition loaded = LoadDicomFile(file, path); loaded.bad())
@@ -165,7 +158,7 @@ void ImportDicomEcg(CEcgView& view, const std::string& path, int pageOffset)
     if (ui::CWinApp* app = ui::AfxGetApp())
         app->WriteProfileInt(view.m_pszSection, "Patient ID", view.m_patientId);
     view.ShowImportedRecording(CEcgView::kImportDce);
-    view.FinishImport(pageOffset);
+    view.FinishImport(0);
 }
 
 } // namespace dicom

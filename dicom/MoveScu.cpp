@@ -4,6 +4,7 @@
 #include "dicom/DicomFile.h"
 #include "dicom/NetCommon.h"
 #include "dicom/WvfExportPluginPandrel.h"
+#include "platform/AtomicFile.h"
 #include "platform/LogFile.h"
 
 #include <dcmtk/dcmdata/dcdict.h>
@@ -138,7 +139,7 @@ void StoreReceived(void* data, T_DIMSE_StoreProgress* progress, T_DIMSE_C_StoreR
     const fs::path target = c->r->folder / (std::string(modality ? modality : "OT") + "." + instance);
     DcmFileFormat file(*dataset);
     file.getMetaInfo()->putAndInsertString(DCM_SourceApplicationEntityTitle, c->r->subCallingAE.c_str());
-    dicom::SiblingTempFile temp;
+    mv::SiblingTempFile temp;
     std::string error;
     bool saved = temp.Create(target, error);
     if (saved)

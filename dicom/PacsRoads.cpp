@@ -8,10 +8,12 @@
 #include "dicom/MoveScu.h"
 #include "dicom/NetCommon.h"
 #include "dicom/WvfExportPluginPandrel.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
 #include "recording/Fclass.h"
+#include "repository/RepositoryStore.h"
 #include "view/EcgAppState.h"
 #include "view/RepositoryFiles.h"
 
@@ -99,24 +101,24 @@ bool PickWorklistEntry(int wlid, int& patientId)
         const std::string accession = ExportedAccessionNumber(row.GetString("accession"));
 
         mv::dao::Transaction t(db);
-        auto found =
-            dcmpid.empty()
-                ? db.Query(
-                      "SELECT count(*) AS cnt, max(Patient_ID) AS PID FROM Patient WHERE olastname = ? AND "
-                      "pname = ? AND (dcmpid IS NULL OR dcmpid = '')",
-                      {owner, name})
-                : db.Query("SELECT count(*) AS cnt, max(Patient_ID) AS PID FROM Patient WHERE dcmpid = ?",
-                           {dcmpid});
-        int pid = 0;
-        if (found.GetInt("cnt") == 0)
+        int pid = -1;
+        if (!dcmpid.empty())
+            pid = repository::PatientByDicomId(db, dcmpid);
+        else
+        {
+            auto found = db.Query(
+                "SELECT count(*) AS cnt, max(Patient_ID) AS PID FROM Patient WHERE olastname = ? AND "
+                "pname = ? AND (dcmpid IS NULL OR dcmpid = '')",
+                {owner, name});
+            if (found.GetInt("cnt") > 0)
+                pid = int(found.GetInt("PID"));
+        }
+        if (pid < 1)
             pid = int(db.Insert(
                 "INSERT INTO Patient (pname, ofirstname, olastname, dcmpid, ascno) VALUES (?, ?, ?, ?, ?)",
                 {name, firstName, owner, dcmpid, accession}));
         else
-        {
-            pid = int(found.GetInt("PID"));
             db.Execute("UPDATE Patient SET ascno = ? WHERE Patient_ID = ?", {accession, int64_t(pid)});
-        }
         t.Commit();
         patientId = pid;
         return true;
@@ -128,7 +130,7 @@ bool PickWorklistEntry(int wlid, int& patientId)
     }
 }
 
-bool RetrievePacsStudy(int rqid, int& patientId, int& ecgId)
+bool RetrievePacsStudy(int rqid, int& patientId, int64_t& ecgId)
 {
     CEcgAppState* app = GetAppState();
     if (!app)
@@ -206,7 +208,7 @@ bool RetrievePacsStudy(int rqid, int& patientId, int& ecgId)
     const std::string accession = ExportedAccessionNumber(accessionNumber.c_str());
 
     // The recording is converted into a temporary file first; rows and the named file appear together.
-    SiblingTempFile temp;
+    mv::SiblingTempFile temp;
     std::string error;
     const fs::path placeholder = repository / "retrieve.ecg";
     if (!temp.Create(placeholder, error))
@@ -232,12 +234,8 @@ bool RetrievePacsStudy(int rqid, int& patientId, int& ecgId)
     {
         Database db = Database::Open(RepositoryFiles::DatabaseFile());
         mv::dao::Transaction t(db);
-        const int newEcg = int(db.Insert("INSERT INTO Ecg (patient_ID) VALUES (NULL)"));
-        int pid = -1;
-        auto found = db.Query("SELECT Patient_ID FROM Patient WHERE dcmpid = ? ORDER BY Patient_ID",
-                              {std::string(dicomPatientId.c_str())});
-        for (; !found.IsEOF(); found.MoveNext())
-            pid = int(found.GetInt("Patient_ID"));
+        const int64_t newEcg = db.Insert("INSERT INTO Ecg (patient_ID) VALUES (NULL)");
+        int pid = repository::PatientByDicomId(db, dicomPatientId.c_str());
         if (pid < 1)
             pid = int(db.Insert(
                 "INSERT INTO Patient (pname, olastname, ofirstname, pgender, ascno, dcmpid, pbirthdate) "
@@ -248,17 +246,17 @@ bool RetrievePacsStudy(int rqid, int& patientId, int& ecgId)
         auto stored = db.Query("SELECT pname FROM Patient WHERE Patient_ID = ?", {int64_t(pid)});
         const std::string storedName = stored.IsEOF() ? namePart : stored.GetString("pname");
         db.Execute("UPDATE Ecg SET Patient_ID = ?, ecg_date = ?, ascno = ?, ecg_size = ? WHERE ecg_ID = ?",
-                   {int64_t(pid), recorded.Iso(), accession, int64_t(ec ? 0 : size), int64_t(newEcg)});
+                   {int64_t(pid), recorded.Iso(), accession, int64_t(ec ? 0 : size), newEcg});
         const fs::path target = RepositoryFiles::RecordingPath(storedName, pid, newEcg, recorded);
         if (fs::exists(target, ec))
         {
             Fail("Conversion error for file \nA recording of that name is already in the repository.");
             return false;
         }
-        fs::rename(temp.Path(), target, ec);
-        if (ec)
+        // Checked above for the message; the placing itself never replaces a file that came meanwhile.
+        if (!temp.CommitAs(target, error, mv::UsualFileMode(), mv::Placing::NeverReplace))
         {
-            Fail("Conversion error for file \n" + ec.message());
+            Fail("Conversion error for file \n" + error);
             return false;
         }
         try

@@ -23,6 +23,6 @@ bool PickWorklistEntry(int wlid, int& patientId);
 // PACS retrieve of the row rqid of table RQFindList: C-MOVE of the study into its folder under the
 // repository, the received ECG converted into a new recording with its Ecg row (and its patient when
 // new). True with the new numbers; false after a message, with no row or recording added.
-bool RetrievePacsStudy(int rqid, int& patientId, int& ecgId);
+bool RetrievePacsStudy(int rqid, int& patientId, int64_t& ecgId);
 
 } // namespace dicom

@@ -1,21 +1,19 @@
 // INI-file settings store with atomic saves.
 #include "Profile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/LogFile.h"
 #include "platform/TextEncoding.h"
-#include "platform/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -313,45 +311,9 @@ bool Profile::Save() const
 
     std::error_code ec;
     fs::create_directories(m_file.parent_path(), ec);
-    std::string tmpl = (m_file.parent_path() / ("." + m_file.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (ok && left)
-    {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-        {
-            p += n;
-            left -= size_t(n);
-        }
-    }
-    // The new file must be on the disk before it replaces the old one.
-    ok = ok && Fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(name.data(), m_file.c_str()) == 0;
-    if (!ok)
-    {
-        ::unlink(name.data());
-        return false;
-    }
-    int dir = ::open(m_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0)
-    {
-        Fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    // The settings may hold what only their user should read.
+    std::string error;
+    return WriteFileAtomically(m_file, text, error, 0600);
 }
 
 } // namespace mv

@@ -1,11 +1,11 @@
 // The PDF report writer: strips, grid, header and footer on US Letter pages.
 #include "reports/PdfEcgReport.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/LogFile.h"
 #include "platform/Paths.h"
 #include "platform/TextEncoding.h"
 #include "recording/Fclass.h"
-#include "reports/AtomicFile.h"
 #include "reports/PdfDocument.h"
 
 #include <algorithm>
@@ -564,5 +564,6 @@ bool PdfEcgReport::WritePdf(const ReportInfo& report, PatientInfo patient, Fclas
         error = doc.Error();
         return false;
     }
-    return reports::WriteFileAtomically(pdfPath, bytes, error);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return mv::WriteFileAtomically(pdfPath, text, error);
 }

@@ -5,6 +5,7 @@
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
 #include "recording/Fclass.h"
+#include "recording/FileLock.h"
 #include "repository/RepositoryDatabase.h"
 #include "repository/RepositoryStore.h"
 #include "res/Resource.h"
@@ -13,7 +14,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -29,7 +29,7 @@ COpenDialogNetwork* g_network = nullptr;
 
 constexpr const char* kNoNetwork = "The DICOM network services are not available in this version.";
 
-std::string Number(const char* format, int value)
+std::string Number(const char* format, long long value)
 {
     char text[32];
     std::snprintf(text, sizeof text, format, value);
@@ -102,23 +102,27 @@ bool CDlgOpen::OnInitDialog()
     const fs::path db = RepositoryFiles::DatabaseFile();
     const bool german = GetAppState() && GetAppState()->m_nLanguage == 1;
     int rows = 0;
+    m_recordings.clear();
     try
     {
         if (mode == kActivePatient || mode == kAllPatients)
         {
-            std::vector<repository::RecordingRow> recordings;
             if (mode == kActivePatient)
             {
                 m_strPatientIdFilter.clear();
-                recordings = repository::ListPatientRecordings(db, m_nPatientId);
+                m_recordings = repository::ListPatientRecordings(db, m_nPatientId);
             }
             else
-                recordings = repository::ListAllRecordings(db, m_strPatientIdFilter);
-            for (const repository::RecordingRow& r : recordings)
+                m_recordings = repository::ListAllRecordings(db, m_strPatientIdFilter);
+            for (size_t i = 0; i < m_recordings.size(); ++i)
             {
-                m_list.AddItem({r.dcmpid, Number("%05d", r.ecgId), r.pname, Number("%04d", r.patientId),
-                                r.date ? repository::RecordingDateText(*r.date, german) : std::string(),
-                                repository::SizeText(r.size), ""});
+                const repository::RecordingRow& r = m_recordings[i];
+                const int item = m_list.AddItem(
+                    {r.dcmpid, Number("%05lld", r.ecgId), r.pname, Number("%04lld", r.patientId),
+                     r.date ? repository::RecordingDateText(*r.date, german) : std::string(),
+                     repository::SizeText(r.size), ""});
+                if (item >= 0)
+                    m_list.SetItemData(item, uint32_t(i));
                 ++rows;
             }
         }
@@ -174,6 +178,17 @@ std::vector<std::string> CDlgOpen::SelectedRow() const
     return row;
 }
 
+const repository::RecordingRow* CDlgOpen::SelectedRecording() const
+{
+    if (m_nViewMode != kActivePatient && m_nViewMode != kAllPatients)
+        return nullptr;
+    const int sel = m_list.GetFirstSelected();
+    if (sel < 0)
+        return nullptr;
+    const size_t index = m_list.GetItemData(sel);
+    return index < m_recordings.size() ? &m_recordings[index] : nullptr;
+}
+
 void CDlgOpen::OnOK()
 {
     std::vector<std::string> row = SelectedRow();
@@ -204,8 +219,11 @@ void CDlgOpen::OnOK()
             return;
         break;
     default:
-        m_nEcgId = std::atoi(row[1].c_str());
-        m_nPatientId = std::atoi(row[3].c_str());
+        if (const repository::RecordingRow* r = SelectedRecording())
+        {
+            m_nEcgId = r->ecgId;
+            m_nPatientId = r->patientId;
+        }
         break;
     }
     EndDialog(ui::IDOK);
@@ -246,7 +264,7 @@ void CDlgOpen::OnChangePatientId()
     OnInitDialog();
 }
 
-int CDlgOpen::GetEcg(int ecgId)
+int64_t CDlgOpen::GetEcg(int64_t ecgId)
 {
     m_ecgDate = mv::DateTime{};
     m_nEcgSize = -1;
@@ -311,16 +329,17 @@ void CDlgOpen::DeleteRecording()
 {
     if (ui::MessageBox("Delete ECG file?", "Delete", ui::MB_OKCANCEL) != ui::IDOK)
         return;
-    std::vector<std::string> row = SelectedRow();
-    int ecgId = 0, patientId = 0;
+    int64_t ecgId = 0;
+    int patientId = 0;
     std::string name;
     m_ecgDate = mv::DateTime{};
-    if (row.size() >= 7)
+    const repository::RecordingRow* r = SelectedRecording();
+    if (r)
     {
-        ecgId = std::atoi(row[1].c_str());
+        ecgId = r->ecgId;
         GetEcg(ecgId);
-        name = row[2];
-        patientId = std::atoi(row[3].c_str());
+        name = r->pname;
+        patientId = r->patientId;
     }
     const fs::path db = RepositoryFiles::DatabaseFile();
     if (!repository::CanOpenDatabase(db))
@@ -335,33 +354,41 @@ void CDlgOpen::DeleteRecording()
                        "Warning", ui::MB_OK);
         return;
     }
-    if (m_nEcgId == ecgId)
+    auto refuse = [&](const std::string& why)
     {
-        // The view shows this recording: close it so the file can go, and tell the view it is gone.
-        if (m_pEcgFile)
-            m_pEcgFile->Close();
-        m_nEcgId = -1;
-    }
-    struct stat st
-    {
-    };
-    bool removed = false;
-    int error = 0;
-    if (::lstat(file.c_str(), &st) != 0)
-        error = errno;
-    else if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        error = EACCES; // a read-only recording is protected, as the user meant it to be
-    else if (::unlink(file.c_str()) == 0)
-        removed = true;
-    else
-        error = errno;
-    if (!removed && error != ENOENT)
-    {
-        ui::MessageBox("The ECG file cannot be deleted (" + std::string(std::strerror(error)) +
+        ui::MessageBox("The ECG file cannot be deleted (" + why +
                            "), so the recording is kept: " + file.string(),
                        "Warning", ui::MB_OK);
         OnInitDialog();
-        return;
+    };
+    struct stat st
+    {
+    };
+    const bool present = ::lstat(file.c_str(), &st) == 0;
+    if (!present && errno != ENOENT)
+        return refuse(std::strerror(errno));
+    // A read-only recording is protected, as the user meant it to be.
+    if (present && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return refuse(std::strerror(EACCES));
+    // A running recording, of this program or another, holds its file's lock until the file is finished.
+    mv::CFileLock lock;
+    if (present && S_ISREG(st.st_mode) && lock.TryLock(file) == mv::CFileLock::Result::Busy)
+        return refuse("a running recording still writes it");
+    bool removed = false;
+    if (present)
+    {
+        if (::unlink(file.c_str()) == 0)
+            removed = true;
+        else if (errno != ENOENT)
+            return refuse(std::strerror(errno));
+    }
+    lock.Release();
+    // The shown recording closes only now that its file is gone (an open file may be removed here).
+    if (r && m_nEcgId == ecgId)
+    {
+        if (m_pEcgFile)
+            m_pEcgFile->Close();
+        m_nEcgId = -1;
     }
     if (!removed)
         ui::MessageBox("File not found?", "Warning", ui::MB_OK);

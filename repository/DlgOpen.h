@@ -4,8 +4,10 @@
 
 #include "platform/DateTime.h"
 #include "platform/ui/Dialog.h"
+#include "repository/RepositoryStore.h"
 #include "repository/SortListCtrl.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ public:
     virtual bool PickWorklist(int wlid, int& patientId) = 0;
     // A confirmed PACS row, by its rqid: retrieves and converts the study, sets patient and ECG; false
     // keeps the dialog open.
-    virtual bool RetrieveStudy(int rqid, int& patientId, int& ecgId) = 0;
+    virtual bool RetrieveStudy(int rqid, int& patientId, int64_t& ecgId) = 0;
 };
 
 // nullptr: no network services (the default).
@@ -54,12 +56,12 @@ public:
     void OnQueryPacs();
     void OnChangePatientId();
     // Date and size of one Ecg row into m_ecgDate and m_nEcgSize; the ECG number, or -1.
-    int GetEcg(int ecgId);
+    int64_t GetEcg(int64_t ecgId);
 
     CSortListCtrl m_list;
     int m_nViewMode = kActivePatient;
     int m_nPatientId = 0;
-    int m_nEcgId = 0;
+    int64_t m_nEcgId = 0;
     Fclass* m_pEcgFile = nullptr;
     std::string m_strPatientIdFilter;
     bool m_bHeadingsSet = false;
@@ -71,6 +73,12 @@ public:
 
 private:
     std::vector<std::string> SelectedRow() const;
+    // The recording of the selected row, by the row's own item data (its texts may be cut, sorted or
+    // alike for two rows); nullptr when no recording row is selected.
+    const repository::RecordingRow* SelectedRecording() const;
     void DeleteRecording();
     void ClearQueryList();
+
+    // The rows of the last fill of a recording list; a row's item data is its index here.
+    std::vector<repository::RecordingRow> m_recordings;
 };

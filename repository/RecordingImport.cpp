@@ -2,6 +2,7 @@
 #include "repository/RecordingImport.h"
 
 #include "platform/LogFile.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -72,22 +73,38 @@ void Failed(CEcgView& view)
     view.ShowFileError(-2);
 }
 
+// The made file goes into its row and is shown from its start: the offset of the page shown before is
+// not the new recording's.
+void ShowNewRecording(CEcgView& view, CEcgView::ImportKind kind)
+{
+    if (view.CommitNewRecording(kWhat))
+        view.ShowImportedRecording(kind);
+    else
+        view.ShowFileError(-2);
+    view.FinishImport(0);
+}
+
 void ImportEcgFile(CEcgView& view, const std::string& source, int pageOffset)
 {
-    Fclass& file = view.m_ecgFile;
-    // A first look at the source: its version and whether it names its patient.
-    if (!file.OpenForImport(source, 1))
+    bool carriesPatient = false;
+    PatientInfo patient{};
     {
-        // A file too short to hold records has been reported as empty already.
-        if (::access(source.c_str(), R_OK) != 0)
-            ui::AfxMessageBox("The file cannot be read:\n" + source, ui::MB_OK | ui::MB_ICONWARNING);
-        return;
+        // A first look at the source: its version and whether it names its patient. A file object of its
+        // own, so that the shown recording stays whole when the import goes no further.
+        Fclass look;
+        if (!look.OpenForImport(source, 1))
+        {
+            // A file too short to hold records has been reported as empty already.
+            if (::access(source.c_str(), R_OK) != 0)
+                ui::AfxMessageBox("The file cannot be read:\n" + source, ui::MB_OK | ui::MB_ICONWARNING);
+            return;
+        }
+        carriesPatient = look.ReadVersion() > 0 && look.GetPatientInfo().pname[0] != '\0';
+        patient = look.GetPatientInfo();
+        look.Close();
     }
-    const bool carriesPatient = file.ReadVersion() > 0 && file.GetPatientInfo().pname[0] != '\0';
-    const PatientInfo patient = file.GetPatientInfo();
     if (carriesPatient && view.m_bHeartRateView)
         view.OnHeartRateView();
-    file.Close();
 
     mv::DateTime date;
     if (!AskDate(source, date))
@@ -117,6 +134,7 @@ void ImportEcgFile(CEcgView& view, const std::string& source, int pageOffset)
         return;
 
     view.CloseEcg();
+    Fclass& file = view.m_ecgFile;
     if (!file.OpenForImport(source, 1))
     {
         Failed(view);
@@ -124,18 +142,21 @@ void ImportEcgFile(CEcgView& view, const std::string& source, int pageOffset)
         return;
     }
     bool done = false;
-    if (file.ReadVersion() > 0)
     {
-        // The repository keeps the patient in its database: the copy's patient block is zero.
-        done = file.SaveAll(view.m_ecgPath, false);
-        file.Close();
-    }
-    else
-    {
-        file.Close();
-        // The new file's recording block starts cleared.
-        view.m_sdCard.ClearHeader();
-        done = view.m_sdCard.ConvertFloatRecords(source, view.m_ecgPath) == 1;
+        ui::CWaitCursor wait;
+        if (file.ReadVersion() > 0)
+        {
+            // The repository keeps the patient in its database: the copy's patient block is zero.
+            done = file.SaveAll(view.m_ecgPath, false);
+            file.Close();
+        }
+        else
+        {
+            file.Close();
+            // The new file's recording block starts cleared.
+            view.m_sdCard.ClearHeader();
+            done = view.m_sdCard.ConvertFloatRecords(source, view.m_ecgPath) == 1;
+        }
     }
     if (!done)
     {
@@ -143,11 +164,7 @@ void ImportEcgFile(CEcgView& view, const std::string& source, int pageOffset)
         view.FinishImport(pageOffset);
         return;
     }
-    if (view.CommitNewRecording(kWhat))
-        view.ShowImportedRecording(CEcgView::kImportEcg);
-    else
-        view.ShowFileError(-2);
-    view.FinishImport(pageOffset);
+    ShowNewRecording(view, CEcgView::kImportEcg);
 }
 
 void ImportCardFile(CEcgView& view, const std::string& source, int pageOffset)
@@ -174,11 +191,15 @@ void ImportCardFile(CEcgView& view, const std::string& source, int pageOffset)
         view.OnHeartRateView();
     const int mains = filter.m_nPowerFilter == 1 ? 50 : filter.m_nPowerFilter == 2 ? 60 : 0;
     TSDCard& card = view.m_sdCard;
-    card.ClearHeader();
-    bool done = card.OpenSource(source, view.m_ecgPath, filter.m_bArtefactFilter ? 1 : 0, mains) == 0;
-    if (done)
-        done = card.ConvertRawStream();
-    done = card.CloseBoth() && done;
+    bool done = false;
+    {
+        ui::CWaitCursor wait;
+        card.ClearHeader();
+        done = card.OpenSource(source, view.m_ecgPath, filter.m_bArtefactFilter ? 1 : 0, mains) == 0;
+        if (done)
+            done = card.ConvertRawStream();
+        done = card.CloseBoth() && done;
+    }
     view.CloseEcg();
     if (!done)
     {
@@ -186,11 +207,7 @@ void ImportCardFile(CEcgView& view, const std::string& source, int pageOffset)
         view.FinishImport(pageOffset);
         return;
     }
-    if (view.CommitNewRecording(kWhat))
-        view.ShowImportedRecording(CEcgView::kImportDat);
-    else
-        view.ShowFileError(-2);
-    view.FinishImport(pageOffset);
+    ShowNewRecording(view, CEcgView::kImportDat);
 }
 
 } // namespace
@@ -232,7 +249,11 @@ void ImportEcg(CEcgView& view, const DicomImportRoad& dicomRoad)
     if (ext == "DCE")
     {
         if (dicomRoad)
-            dicomRoad(view, source, pageOffset);
+        {
+            // Its only dialogs are message boxes, which show the arrow of their own.
+            ui::CWaitCursor wait;
+            dicomRoad(view, source);
+        }
         else
             view.ShowFileError(-2);
         return;

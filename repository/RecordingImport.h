@@ -13,9 +13,9 @@ class CEcgView;
 namespace repository
 {
 
-// The .dce road, given by the caller that can reach the DICOM side: the picked file and the page offset
-// that the finishing step shows again.
-using DicomImportRoad = std::function<void(CEcgView& view, const std::string& path, int pageOffset)>;
+// The .dce road, given by the caller that can reach the DICOM side, for the picked file. A new recording
+// it shows starts at its first page.
+using DicomImportRoad = std::function<void(CEcgView& view, const std::string& path)>;
 
 void ImportEcg(CEcgView& view, const DicomImportRoad& dicomRoad);
 

@@ -1,14 +1,12 @@
 // Repository database: tables, the placeholder patient, the country rows, and the upgrade steps.
 #include "repository/RepositoryDatabase.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Dao.h"
-#include "platform/UniqueFd.h"
 #include "platform/ui/MessageBox.h"
 #include "repository/CountryTable.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <optional>
 #include <stdexcept>
 #include <unistd.h>
@@ -116,25 +114,6 @@ void ShowOk(const std::string& text)
     ui::AfxMessageBox(text, ui::MB_OK);
 }
 
-// Removes a file on scope exit unless released.
-class TempFile
-{
-public:
-    explicit TempFile(fs::path p) : m_path(std::move(p)) {}
-    ~TempFile()
-    {
-        if (!m_path.empty())
-        {
-            ::unlink(m_path.c_str());
-            ::unlink((m_path.string() + "-journal").c_str());
-        }
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 void FillNewDatabase(Database& db)
 {
     mv::dao::Transaction t(db);
@@ -216,50 +195,6 @@ fs::path DatabaseFile(const std::string& repositoryPath)
     return fs::path(repositoryPath) / "Ecg.db";
 }
 
-namespace
-{
-
-FileOps g_fileOps;
-
-int RenameNoReplace(const char* from, const char* to)
-{
-    if (g_fileOps.renameNoReplace)
-        return g_fileOps.renameNoReplace(from, to);
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-}
-
-// Puts the finished file at its name without ever replacing a file that is there: a link where
-// the file system has them, else a rename that refuses to replace, else an exclusive create of
-// the name followed by the move over that empty file of our own.
-bool PlaceWithoutReplacing(const fs::path& temp, const fs::path& file)
-{
-    int rc = g_fileOps.link ? g_fileOps.link(temp.c_str(), file.c_str()) : ::link(temp.c_str(), file.c_str());
-    if (rc == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    rc = RenameNoReplace(temp.c_str(), file.c_str());
-    if (rc == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
-        return false;
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    if (::rename(temp.c_str(), file.c_str()) == 0)
-        return true;
-    ::unlink(file.c_str());
-    return false;
-}
-
-} // namespace
-
-void SetFileOpsForTest(FileOps ops)
-{
-    g_fileOps = std::move(ops);
-}
-
 bool CanOpenDatabase(const fs::path& file)
 {
     try
@@ -282,17 +217,19 @@ bool CreateRepositoryDatabase(const fs::path& file)
     const std::string message = "Cannot open database " + file.string();
     // Built under a temporary name in the same folder and put into place only when complete,
     // so a failed creation never leaves a half-made repository behind.
-    std::string tmpl = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
+    std::string error;
+    mv::SiblingTempFile temp;
+    if (!temp.Create(file, error))
     {
         ShowOk(message);
         return false;
     }
-    ::close(fd);
-    TempFile temp(name.data());
+    // What a failed fill leaves of the database's own journal goes with the temporary file.
+    struct DropJournal
+    {
+        std::string file;
+        ~DropJournal() { ::unlink(file.c_str()); }
+    } dropJournal{temp.Path().string() + "-journal"};
     try
     {
         Database db = Database::Open(temp.Path());
@@ -304,25 +241,11 @@ bool CreateRepositoryDatabase(const fs::path& file)
         ShowOk(message);
         return false;
     }
-    {
-        mv::UniqueFd data(::open(temp.Path().c_str(), O_RDWR | O_CLOEXEC));
-        if (!data.IsOpen() || mv::Fsync(data.Get()) != 0)
-        {
-            ShowOk(message);
-            return false;
-        }
-    }
     // A file that appeared meanwhile, or a damaged one, stays as it is.
-    if (!PlaceWithoutReplacing(temp.Path(), file))
+    if (!temp.Commit(error, 0600, mv::Placing::NeverReplace))
     {
         ShowOk(message);
         return false;
-    }
-    int dir = ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0)
-    {
-        mv::Fsync(dir);
-        ::close(dir);
     }
     return true;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace repository
@@ -22,15 +21,6 @@ bool CreateRepositoryDatabase(const std::filesystem::path& file);
 // Adds the tables and columns older repositories lack. False, after its message, when the
 // database cannot be opened in a step; a statement that fails shows its message and the next step runs.
 bool UpgradeRepositoryDatabase(const std::filesystem::path& file);
-
-// Stand-ins for link(2) and renameat2(RENAME_NOREPLACE), so tests can play a file system without
-// them; an empty function is the real call. Same contract: 0, or -1 with errno set.
-struct FileOps
-{
-    std::function<int(const char*, const char*)> link;
-    std::function<int(const char*, const char*)> renameNoReplace;
-};
-void SetFileOpsForTest(FileOps ops);
 
 // The table definitions, for tests and for code that builds repositories.
 std::string CreateTableStatement(const std::string& table);

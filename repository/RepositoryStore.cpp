@@ -30,7 +30,7 @@ std::vector<RecordingRow> Recordings(Recordset rs)
     {
         RecordingRow r;
         r.patientId = int(rs.GetInt("patient_ID"));
-        r.ecgId = int(rs.GetInt("ecg_ID"));
+        r.ecgId = rs.GetInt("ecg_ID");
         r.pname = rs.GetString("pname");
         r.dcmpid = rs.GetString("dcmpid");
         r.date = mv::DateTime::Parse(rs.GetString("ecg_date"));
@@ -64,6 +64,20 @@ constexpr const char* kRecordingColumns =
     "SELECT Patient.patient_ID AS patient_ID, Ecg.ecg_ID AS ecg_ID, Patient.pname AS pname, "
     "Patient.dcmpid AS dcmpid, Ecg.ecg_date AS ecg_date, Ecg.ecg_size AS ecg_size FROM Patient, Ecg "
     "WHERE Patient.Patient_ID = Ecg.Patient_ID";
+
+std::vector<int> PatientsByDicomId(Database& d, const std::string& dcmpid)
+{
+    std::vector<int> ids;
+    if (dcmpid.empty())
+        return ids;
+    // The column compares without case for the lists; a DICOM Patient ID is an identity and matches
+    // exactly, as DICOM matches such values: two animals merged are worse than a second row.
+    Recordset rs = d.Query(
+        "SELECT patient_ID FROM Patient WHERE dcmpid = ? COLLATE BINARY ORDER BY patient_ID", {dcmpid});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        ids.push_back(int(rs.GetInt("patient_ID")));
+    return ids;
+}
 
 } // namespace
 
@@ -123,16 +137,16 @@ void DeletePatient(const std::filesystem::path& db, int patientId)
 
 std::vector<int> FindPatientsByDicomId(const std::filesystem::path& db, const std::string& dcmpid)
 {
-    std::vector<int> ids;
     if (dcmpid.empty())
-        return ids;
+        return {};
     Database d = Database::Open(db);
-    // DICOM patient ids are case-sensitive, unlike the column's other uses.
-    Recordset rs = d.Query(
-        "SELECT patient_ID FROM Patient WHERE dcmpid = ? COLLATE BINARY ORDER BY patient_ID", {dcmpid});
-    for (; !rs.IsEOF(); rs.MoveNext())
-        ids.push_back(int(rs.GetInt("patient_ID")));
-    return ids;
+    return PatientsByDicomId(d, dcmpid);
+}
+
+int PatientByDicomId(Database& db, const std::string& dcmpid)
+{
+    const std::vector<int> ids = PatientsByDicomId(db, dcmpid);
+    return ids.empty() ? -1 : ids.back();
 }
 
 std::vector<RecordingRow> ListPatientRecordings(const std::filesystem::path& db, int patientId)
@@ -148,12 +162,10 @@ std::vector<RecordingRow> ListAllRecordings(const std::filesystem::path& db, con
     Database d = Database::Open(db);
     if (idFilter.empty())
         return Recordings(d.Query(std::string(kRecordingColumns) + " ORDER BY dcmpid ASC, ecg_date DESC"));
-    // LIKE ignores case for ASCII letters whatever the collation; the prefix compare keeps it.
+    // A user's search, not an identity: LIKE, which ignores the case of ASCII letters.
     return Recordings(d.Query(std::string(kRecordingColumns) +
-                                  " AND Patient.dcmpid LIKE ? ESCAPE '\\' AND "
-                                  "substr(Patient.dcmpid, 1, length(?)) = ? COLLATE BINARY "
-                                  "ORDER BY dcmpid ASC, ecg_date DESC",
-                              {LikePrefixPattern(idFilter), idFilter, idFilter}));
+                                  " AND Patient.dcmpid LIKE ? ESCAPE '\\' ORDER BY dcmpid ASC, ecg_date DESC",
+                              {LikePrefixPattern(idFilter)}));
 }
 
 std::vector<QueryRow> ListWorklist(const std::filesystem::path& db)
@@ -178,10 +190,10 @@ void ClearPacsList(const std::filesystem::path& db)
     Database::Open(db).Execute("DELETE FROM RQFindList");
 }
 
-std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int ecgId)
+std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int64_t ecgId)
 {
     Database d = Database::Open(db);
-    Recordset rs = d.Query("SELECT * FROM Ecg where ecg_ID = ?", {int64_t(ecgId)});
+    Recordset rs = d.Query("SELECT * FROM Ecg where ecg_ID = ?", {ecgId});
     if (rs.IsEOF())
         return std::nullopt;
     EcgRow row;
@@ -191,10 +203,10 @@ std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int ecgId)
     return row;
 }
 
-bool DeleteEcgRow(const std::filesystem::path& db, int ecgId)
+bool DeleteEcgRow(const std::filesystem::path& db, int64_t ecgId)
 {
     Database d = Database::Open(db);
-    d.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {int64_t(ecgId)});
+    d.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {ecgId});
     return d.Changes() > 0;
 }
 

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+namespace mv::dao
+{
+class Database;
+}
+
 namespace repository
 {
 
@@ -35,7 +40,7 @@ struct PatientRow
 struct RecordingRow
 {
     int patientId = 0;
-    int ecgId = 0;
+    int64_t ecgId = 0;
     std::string pname;
     std::string dcmpid;
     std::optional<mv::DateTime> date;
@@ -73,23 +78,27 @@ void UpdatePatient(const std::filesystem::path& db, int patientId, const std::st
                    const std::string& ofirstname, const std::string& dcmpid);
 bool PatientHasRecordings(const std::filesystem::path& db, int patientId);
 void DeletePatient(const std::filesystem::path& db, int patientId);
-// The patients whose DICOM patient id is exactly this one (case counts). An empty id is no id and
-// matches nobody.
+// The patients whose DICOM patient id is exactly this one (case counts), by number. An empty id is no
+// id and matches nobody.
 std::vector<int> FindPatientsByDicomId(const std::filesystem::path& db, const std::string& dcmpid);
+// The patient a DICOM Patient ID files a recording or a worklist entry under, the one rule of every road
+// (worklist pick, PACS retrieve, import): the last of FindPatientsByDicomId, -1 when there is none. On
+// an open connection, so that a road can look up and add in one transaction.
+int PatientByDicomId(mv::dao::Database& db, const std::string& dcmpid);
 
 // The recordings of one patient, newest first.
 std::vector<RecordingRow> ListPatientRecordings(const std::filesystem::path& db, int patientId);
-// The recordings of every patient whose DICOM patient id begins with the filter (all for an empty
-// filter; the filter's characters all match themselves), by patient id, then newest first.
+// The recordings of every patient whose DICOM patient id begins with the filter, letters in either case
+// (all for an empty filter; "%", "_" and "\" match only themselves), by patient id, then newest first.
 std::vector<RecordingRow> ListAllRecordings(const std::filesystem::path& db, const std::string& idFilter);
 std::vector<QueryRow> ListWorklist(const std::filesystem::path& db);
 std::vector<QueryRow> ListPacsList(const std::filesystem::path& db);
 void ClearWorklist(const std::filesystem::path& db);
 void ClearPacsList(const std::filesystem::path& db);
 // Date and size of one recording; nullopt when there is no such row.
-std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int ecgId);
+std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int64_t ecgId);
 // Removes the row of a recording; true when there was one.
-bool DeleteEcgRow(const std::filesystem::path& db, int ecgId);
+bool DeleteEcgRow(const std::filesystem::path& db, int64_t ecgId);
 
 // The LIKE pattern that matches texts beginning with prefix, "\" being the escape character.
 std::string LikePrefixPattern(const std::string& prefix);

@@ -1,6 +1,7 @@
 // Update check, service-agent properties file and log clean-up.
 #include "telemed/ServiceChores.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DateTime.h"
 #include "platform/LogFile.h"
 #include "platform/Paths.h"
@@ -258,20 +259,9 @@ void WriteServiceProperties(const std::filesystem::path& dataFolder)
                        "SerialNumber=" + Setting("SerialNumber") + "\r\n" + "QLRUser=" + Setting("QLRUser") +
                        "\r\n" + "LastUpgradeAttempt=" + Setting("UpdatePostponedDate") + "\r\n" +
                        "UpgradeAttemptCount=" + count + "\r\n";
-    std::filesystem::path file = dataFolder / "corvane.properties";
-    mv::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.IsOpen())
-        return;
-    size_t done = 0;
-    while (done < text.size())
-    {
-        ssize_t n = ::write(fd.Get(), text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<size_t>(n);
-    }
+    // The service agent reads this file whenever it likes: it sees the old one or the new one whole.
+    std::string error;
+    mv::WriteFileAtomically(dataFolder / "corvane.properties", text, error, 0600);
 }
 
 void CleanupLogFiles(const std::filesystem::path& logFolder, std::time_t now)

@@ -181,13 +181,13 @@ public:
 
     // ---- Repository records ----
     int GetPatient(int patientId);
-    int GetEcgRecord(int ecgId);
-    void MakeEcgFileName(int patientId, int ecgId);
-    int WriteEcgSize(const std::string& path, int ecgId);
+    int64_t GetEcgRecord(int64_t ecgId);
+    void MakeEcgFileName(int patientId, int64_t ecgId);
+    int WriteEcgSize(const std::string& path, int64_t ecgId);
     void EmptyBookmarks();
     // The view's side of Open & Manage ECG, after its dialog: shows the recording picked, makes a
     // worklist patient active, or drops the display when the shown recording was deleted.
-    void AfterOpenDialog(bool ok, int viewMode, int patientId, int ecgId);
+    void AfterOpenDialog(bool ok, int viewMode, int patientId, int64_t ecgId);
     // The view's side of Select & Manage Patient, after its dialog.
     void AfterSelectPatient(bool ok, int patientId);
     // Loads the active patient; when the database cannot be opened the number stays and the user is told.
@@ -330,8 +330,8 @@ public:
     // ---- 4. Recording identity ----
     std::string m_ecgPath;
     std::string m_resultPath;
-    int m_ecgId = -1;
-    int m_nLastRecordedId = -1;
+    int64_t m_ecgId = -1;
+    int64_t m_nLastRecordedId = -1;
     mv::DateTime m_ecgDate;
     int m_patientId = 1;
     std::string m_strDcmPatientId;

@@ -397,7 +397,9 @@ void CEcgView::DrawParts(CDC* dc, unsigned parts)
                                         : ((long long)m_nPageOffset +
                                            (long long)GetPagePosition(m_bPrinting) * (m_nSamplesPerScreen / 2)) /
                                               500;
-                mv::DateTime base = m_ecgDate;
+                // A DICOM file shown from the command line is no repository recording: its study's date.
+                const bool dicomShown = app && app->m_bStartedWithDicomFile && !m_strDicomTempPath.empty();
+                mv::DateTime base = dicomShown ? m_dicomStudyDate : m_ecgDate;
                 if (base.year < 1970 || base.year > 3000)
                     base.year = 3000;
                 std::time_t t0 = base.ToTime();

@@ -3,6 +3,7 @@
 
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "view/RepositoryFiles.h"
@@ -19,12 +20,12 @@ using mv::dao::DbException;
 namespace
 {
 
-void DeleteEcgRow(int ecgId)
+void DeleteEcgRow(int64_t ecgId)
 {
     try
     {
         Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        db.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {int64_t(ecgId)});
+        db.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {ecgId});
     }
     catch (const DbException& e)
     {
@@ -76,7 +77,7 @@ bool CEcgView::BeginNewRecording(const mv::DateTime& date, const std::string& ac
                           ui::MB_OK | ui::MB_ICONWARNING);
         return false;
     }
-    m_ecgId = int(id);
+    m_ecgId = id;
     m_ecgDate = date;
     m_ecgPath = RepositoryFiles::RecordingPath(m_strPatientTexts[0], m_patientId, m_ecgId, date);
 
@@ -136,6 +137,8 @@ void CEcgView::AbandonNewRecording()
 
 void CEcgView::ShowImportedRecording(ImportKind kind)
 {
+    // A DICOM file shown from the command line gives way for good: its temporary recording goes.
+    RemoveDicomTempFile();
     if (m_ecgFile.OpenForUpdate(m_ecgPath, 1))
     {
         const RecordingInfo& info = m_ecgFile.GetRecordingInfo();
@@ -161,6 +164,8 @@ void CEcgView::ShowImportedRecording(ImportKind kind)
         m_resultPath.clear();
         // Every road leaves the new recording scrollable.
         m_hScrollBar.enabled = true;
+        m_nPageOffset = 0;
+        m_nSavedPageOffset = 0;
         ShowPage(0, 0);
         UpdateOverviewScrollBar(0);
         m_nSavedTracePage = 0;
@@ -193,13 +198,14 @@ void CEcgView::FinishImport(int pageOffset)
 
 void CEcgView::OnCutAndSave()
 {
+    ui::CWaitCursor wait;
     if (m_xCursor[0] < 0 || m_xCursor[1] < 0 || !m_bEcgOpen)
         return;
     const int from = std::min(m_xCursor[0], m_xCursor[1]);
     const int to = std::max(m_xCursor[0], m_xCursor[1]);
     const std::string what = "The ECG section cannot be saved";
     const std::string source = m_ecgPath;
-    const int sourceId = m_ecgId;
+    const int64_t sourceId = m_ecgId;
     // 500 samples a second, whole seconds.
     const mv::DateTime start = AddSeconds(m_ecgDate, from / 500);
     if (!BeginNewRecording(start, std::string(), source, what))

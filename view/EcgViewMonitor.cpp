@@ -149,7 +149,7 @@ bool CEcgView::StartRecording()
 
     m_recordStart = m_currentTime = now;
     m_recordStartSteady = SteadyNow();
-    m_ecgId = int(id);
+    m_ecgId = id;
     m_ecgDate = start;
     for (char& c : m_strPatientTexts[0])
         if (c == '^')

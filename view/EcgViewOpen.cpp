@@ -51,7 +51,7 @@ void CEcgView::DropDisplayState()
     ResetTraces();
 }
 
-void CEcgView::AfterOpenDialog(bool ok, int viewMode, int patientId, int ecgId)
+void CEcgView::AfterOpenDialog(bool ok, int viewMode, int patientId, int64_t ecgId)
 {
     if (ok)
     {

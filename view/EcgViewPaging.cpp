@@ -270,6 +270,7 @@ void CEcgView::RemoveDicomTempFile()
     std::error_code ec;
     std::filesystem::remove(m_strDicomTempPath, ec);
     m_strDicomTempPath.clear();
+    m_strDicomSourcePath.clear();
 }
 
 void CEcgView::CloseResultFile()

@@ -110,13 +110,13 @@ int CEcgView::GetPatient(int patientId)
     }
 }
 
-int CEcgView::GetEcgRecord(int ecgId)
+int64_t CEcgView::GetEcgRecord(int64_t ecgId)
 {
     m_ecgDate = mv::DateTime{};
     try
     {
         Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        auto rs = db.Query("SELECT * FROM Ecg where ecg_ID = ?", {int64_t(ecgId)});
+        auto rs = db.Query("SELECT * FROM Ecg where ecg_ID = ?", {ecgId});
         if (rs.IsEOF())
             return -1;
         if (auto d = mv::DateTime::Parse(rs.GetString("ecg_date")))
@@ -129,7 +129,7 @@ int CEcgView::GetEcgRecord(int ecgId)
     }
 }
 
-void CEcgView::MakeEcgFileName(int patientId, int ecgId)
+void CEcgView::MakeEcgFileName(int patientId, int64_t ecgId)
 {
     if (patientId == -1 || ecgId == -1)
     {
@@ -143,7 +143,7 @@ void CEcgView::MakeEcgFileName(int patientId, int ecgId)
     m_ecgPath = RepositoryFiles::RecordingPath(m_strPatientTexts[0], patientId, ecgId, m_ecgDate);
 }
 
-int CEcgView::WriteEcgSize(const std::string& path, int ecgId)
+int CEcgView::WriteEcgSize(const std::string& path, int64_t ecgId)
 {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec))
@@ -169,7 +169,7 @@ int CEcgView::WriteEcgSize(const std::string& path, int ecgId)
     }
     try
     {
-        db->Execute("UPDATE Ecg SET ecg_size= ? WHERE ecg_ID = ?", {int64_t(size), int64_t(ecgId)});
+        db->Execute("UPDATE Ecg SET ecg_size= ? WHERE ecg_ID = ?", {int64_t(size), ecgId});
         if (db->Changes() != 1)
         {
             mv::AppLog(0, "Failed to write file size to database: no row " + std::to_string(ecgId));

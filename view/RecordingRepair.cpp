@@ -59,8 +59,7 @@ void Repair(Database& db, const Unfinished& row, Summary& summary)
         ++summary.left;
         return;
     }
-    const std::string path =
-        RepositoryFiles::RecordingPath(row.name, int(row.patientId), int(row.ecgId), *date);
+    const std::string path = RepositoryFiles::RecordingPath(row.name, int(row.patientId), row.ecgId, *date);
     mv::CFileLock lock;
     switch (lock.TryLock(path))
     {

@@ -32,7 +32,8 @@ std::string CleanName(const std::string& name, bool questionAndStar)
     return out;
 }
 
-std::string RecordingPath(const std::string& patientName, int patientId, int ecgId, const mv::DateTime& date)
+std::string RecordingPath(const std::string& patientName, int patientId, int64_t ecgId,
+                          const mv::DateTime& date)
 {
     std::string name = CleanName(patientName);
     for (char& c : name)
@@ -49,8 +50,8 @@ std::string RecordingPath(const std::string& patientName, int patientId, int ecg
         name.resize(n);
     }
     char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "_%04d_%05d_%04d%02d%02d_%02d%02d%02d.ecg", patientId, ecgId, date.year,
-                  date.month, date.day, date.hour, date.minute, date.second);
+    std::snprintf(numbers, sizeof numbers, "_%04d_%05lld_%04d%02d%02d_%02d%02d%02d.ecg", patientId,
+                  (long long)ecgId, date.year, date.month, date.day, date.hour, date.minute, date.second);
     return RepositoryPath() + "/" + name + numbers;
 }
 

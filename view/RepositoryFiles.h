@@ -3,6 +3,7 @@
 
 #include "platform/DateTime.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,7 @@ std::string CleanName(const std::string& name, bool questionAndStar = true);
 
 // <Repository Path>/<name>_<patient %04d>_<ecg %05d>_<%04d year><%m%d_%H%M%S>.ecg; every "^" of the
 // name becomes "_", and the name is cleaned so the path cannot leave the repository folder.
-std::string RecordingPath(const std::string& patientName, int patientId, int ecgId, const mv::DateTime& date);
+std::string RecordingPath(const std::string& patientName, int patientId, int64_t ecgId,
+                          const mv::DateTime& date);
 
 } // namespace RepositoryFiles

@@ -86,8 +86,10 @@ int CFileDialog::DoModal()
         bool added = false;
         if (!chosen.has_extension() && !chosen.filename().empty())
         {
-            std::string ext;
-            if (answer.filterIndex >= 0 && size_t(answer.filterIndex) < request.filters.size())
+            // Opening, the default extension names what a bare name means (the filters only show
+            // files); saving, the chosen filter names the kind of file to write.
+            std::string ext = request.open ? request.defaultExtension : std::string();
+            if (ext.empty() && answer.filterIndex >= 0 && size_t(answer.filterIndex) < request.filters.size())
                 ext = PatternExtension(request.filters[size_t(answer.filterIndex)].second);
             if (ext.empty())
                 ext = request.defaultExtension;

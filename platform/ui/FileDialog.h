@@ -51,9 +51,10 @@ FileDialogBackend* GetFileDialogBackend();
 // "Text|*.a|Text|*.b;*.c|" as pairs; an entry without pattern is dropped.
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::string& filter);
 
-// The program's file dialog. A name chosen without extension gets the extension of the chosen filter
-// when that names one, else the default extension; with the overwrite prompt, an existing file so named
-// is replaced only after the user agrees.
+// The program's file dialog. A name chosen without extension gets, in an open dialog, the default
+// extension (else the chosen filter's), in a save dialog the extension of the chosen filter when that
+// names one, else the default extension; with the overwrite prompt, an existing file so named is
+// replaced only after the user agrees. A file that must exist is checked with its extension added.
 class CFileDialog
 {
 public:

@@ -15,6 +15,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/dcclient.h>
@@ -156,13 +157,32 @@ public:
             TrackPointer(wxDefaultPosition);
             ev.Skip();
         });
-        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& ev) {
-            if (ev.GetKeyCode() == WXK_ESCAPE)
-                Act([this] { m_dlg.Close(); });
-            else
-                ev.Skip();
-        });
+        Bind(wxEVT_CHAR_HOOK,
+             [this](wxKeyEvent& ev)
+             {
+                 if (ev.GetKeyCode() != WXK_ESCAPE)
+                     ev.Skip();
+                 // An open popup (a date picker's calendar) takes its own Escape; the dialog stays.
+                 else if (wxComboCtrl* combo = OpenPopup())
+                     combo->HidePopup(true);
+                 else
+                     Act([this] { m_dlg.Close(); });
+             });
         CentreOnParent();
+    }
+
+    // The control among this dialog's whose popup is shown, if any.
+    wxComboCtrl* OpenPopup() const
+    {
+        for (const auto& [id, w] : m_windows)
+        {
+            if (auto* combo = dynamic_cast<wxComboCtrl*>(w); combo && combo->IsPopupShown())
+                return combo;
+            for (wxWindow* child : w->GetChildren())
+                if (auto* combo = dynamic_cast<wxComboCtrl*>(child); combo && combo->IsPopupShown())
+                    return combo;
+        }
+        return nullptr;
     }
 
     // Shows the ui dialog's state on the controls.

@@ -36,8 +36,8 @@ ui::FileDialogAnswer WxFileDialogBackend::Show(const ui::FileDialogRequest& requ
     long style = request.open ? wxFD_OPEN : wxFD_SAVE;
     if (!request.open && (request.flags & ui::OFN_OVERWRITEPROMPT))
         style |= wxFD_OVERWRITE_PROMPT;
-    if (request.open && (request.flags & ui::OFN_FILEMUSTEXIST))
-        style |= wxFD_FILE_MUST_EXIST;
+    // A file that must exist is checked by the caller once a typed name has its default extension: the
+    // chooser itself would refuse "card" for "card.dat".
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     wxFileDialog dlg(parent, request.open ? "Open" : "Save As",
                      wxString::FromUTF8(initial.parent_path().string()),

@@ -242,6 +242,12 @@ void WxProbe::Run(const std::string& step)
                     break;
                 }
     }
+    else if (verb == "keys")
+    {
+        // Real key presses typing the text, into whatever window has the focus (a desktop chooser too).
+        wxUIActionSimulator sim;
+        sim.Text(arg.c_str());
+    }
     else if (verb == "close")
         WxDialogBackend::CloseCurrent();
     else if (verb == "fit")

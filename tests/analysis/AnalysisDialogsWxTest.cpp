@@ -3,6 +3,7 @@
 #include "analysis/AnalysisDialogs.h"
 #include "platform/wx/WxDialogs.h"
 #include "res/Resource.h"
+#include "support/WxTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -18,36 +19,8 @@
 namespace
 {
 
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            return;
-        static int argc = 1;
-        static char name[] = "analysis_wx_tests";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp());
-        started = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }
-    void TearDown() override
-    {
-        if (started)
-            wxEntryCleanup();
-    }
-    static bool started;
-};
-bool WxEnvironment::started = false;
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
-wxDialog* ShownDialog(const std::string& caption)
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && d->GetTitle().utf8_string() == caption)
-            return d;
-    return nullptr;
-}
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new mvtest::WxEnvironment("analysis_wx_tests"));
+using mvtest::ShownDialog;
 
 wxWindow* ChildLabelled(wxWindow* parent, const std::string& label)
 {
@@ -100,7 +73,7 @@ class AnalysisDialogsWxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!WxEnvironment::started)
+        if (!mvtest::WxEnvironment::started)
             GTEST_SKIP() << "no display";
     }
 };

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "repository/RepositoryDatabase.h"
+#include "support/PlacingFaults.h"
 #include "support/SqliteTool.h"
 #include "support/TempHome.h"
 
@@ -348,26 +349,9 @@ TEST_F(EcgAppTest, EmptyOrReadOnlyDatabaseEndsTheStart)
 
 TEST_F(EcgAppTest, RepositoryIsMadeWhereTheFileSystemHasNoHardLinks)
 {
-    auto fails = [](int error)
+    for (const mvtest::PlacingFault& c : mvtest::FileSystemsWithoutLinks())
     {
-        return [error](const char*, const char*)
-        {
-            errno = error;
-            return -1;
-        };
-    };
-    struct Case
-    {
-        const char* what;
-        repository::FileOps ops;
-    };
-    const Case cases[] = {
-        {"no link", {fails(EPERM), {}}},
-        {"no link, no rename without replace", {fails(EPERM), fails(EINVAL)}},
-    };
-    for (const Case& c : cases)
-    {
-        repository::SetFileOpsForTest(c.ops);
+        mv::SetPlacingOpsForTest(c.ops);
         ASSERT_TRUE(Start()) << c.what;
         Stop();
         EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM Country"), "235\n") << c.what;
@@ -386,7 +370,7 @@ TEST_F(EcgAppTest, RepositoryIsMadeWhereTheFileSystemHasNoHardLinks)
         EXPECT_EQ(mvtest::ReadFile(Db()), garbage) << c.what;
         fs::remove(Db());
     }
-    repository::SetFileOpsForTest({});
+    mv::SetPlacingOpsForTest({});
 }
 
 TEST_F(EcgAppTest, RepositoryOnARealFatFileSystem)

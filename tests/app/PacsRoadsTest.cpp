@@ -4,6 +4,7 @@
 #include "AppViewFixture.h"
 #include "RexWorklist.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Dao.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/FileDialog.h"
@@ -175,6 +176,8 @@ TEST_F(PacsRoadsTest, OrthancWorklistPickSendQueryAndRetrieveThroughTheDialog)
     EXPECT_EQ(Sqlite("SELECT ecg_size FROM Ecg WHERE ecg_ID = " + newEcg),
               std::to_string(fs::file_size(view->m_ecgPath)));
     EXPECT_EQ(view->m_ecgFile.GetRecordCount(), 20000);
+    // A retrieved recording is readable as every other recording of the repository is.
+    EXPECT_EQ(fs::status(view->m_ecgPath).permissions() & fs::perms::all, fs::perms(mv::UsualFileMode()));
 }
 
 TEST_F(PacsRoadsTest, DcmtkPeersAndTheirFaultsLeaveTheDialogOpenAndTheArrowBack)

@@ -532,6 +532,29 @@ TEST_F(NetTest, WorklistAnswersInLatin1AreStoredAsUtf8)
               "B\xC3\xA4r|M\xC3\xBCller");
 }
 
+// The pick files a worklist entry under the patient of exactly its id, case included, the last of
+// several; an id in other case is another animal.
+TEST_F(NetTest, WorklistPickMatchesThePatientIdExactly)
+{
+    const int twin = [&]
+    {
+        auto db = Database::Open(RepositoryFiles::DatabaseFile());
+        db.Execute("INSERT INTO Worklist (wlid, dcmpid, pname, ofirstname, ascno, oremark, accession) VALUES "
+                   "(1, 'P-7', 'Smith^Rex', '', '', '', 'A-1'), (2, 'p-7', 'Smith^Max', '', '', '', 'A-2')");
+        return int(db.Insert("INSERT INTO Patient (pname, dcmpid) VALUES ('Twin', 'P-7')"));
+    }();
+    int same = 0, other = 0;
+    ASSERT_TRUE(dicom::PickWorklistEntry(1, same));
+    EXPECT_EQ(same, twin);
+    ASSERT_TRUE(dicom::PickWorklistEntry(2, other));
+    EXPECT_NE(other, twin);
+    EXPECT_NE(other, patientId);
+    EXPECT_EQ(Rows("SELECT pname, dcmpid FROM Patient WHERE Patient_ID = " + std::to_string(other),
+                   {"pname", "dcmpid"}),
+              (std::vector<std::vector<std::string>>{{"Max", "p-7"}}));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+}
+
 TEST_F(NetTest, DcmqrscpStoresFindsAndReturnsTheStudy)
 {
     int port = 0;
@@ -557,7 +580,11 @@ TEST_F(NetTest, DcmqrscpStoresFindsAndReturnsTheStudy)
     rows = Rows("SELECT rqid FROM RQFindList", {"rqid"});
     ASSERT_EQ(rows.size(), 1u);
 
-    int pid = 0, newEcg = 0;
+    // Another animal whose id differs only in case is not this study's patient.
+    Database::Open(RepositoryFiles::DatabaseFile())
+        .Execute("INSERT INTO Patient (pname, dcmpid) VALUES ('Other', 'p-7')");
+    int pid = 0;
+    int64_t newEcg = 0;
     ASSERT_TRUE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg)) << qr->Log();
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
     EXPECT_EQ(pid, patientId);
@@ -588,7 +615,8 @@ TEST_F(NetTest, RetrieveFaultsLeaveNoRowsAndNoFiles)
     const auto rows = Rows("SELECT rqid FROM RQFindList", {"rqid"});
     ASSERT_EQ(rows.size(), 1u);
     const int patients = Count("Patient"), ecgs = Count("Ecg");
-    int pid = 0, newEcg = 0;
+    int pid = 0;
+    int64_t newEcg = 0;
     EXPECT_FALSE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg));
     auto texts = TakeBoxes();
     ASSERT_EQ(texts.size(), 1u);
@@ -632,7 +660,8 @@ TEST_F(NetTest, RetrievedObjectOfARateNoEcgHasIsRefusedAndLeavesNothing)
     ASSERT_EQ(rows.size(), 1u);
     const int patients = Count("Patient"), ecgs = Count("Ecg");
     const size_t files = std::distance(fs::directory_iterator(repo), fs::directory_iterator());
-    int pid = 0, newEcg = 0;
+    int pid = 0;
+    int64_t newEcg = 0;
     EXPECT_FALSE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg)) << qr->Log();
     const auto texts = TakeBoxes();
     ASSERT_EQ(texts.size(), 1u);
@@ -715,7 +744,8 @@ TEST_F(NetTest, OrthancWorklistSendQueryAndRetrieve)
     const auto rows = Rows("SELECT rqid, pname FROM RQFindList", {"rqid", "pname"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1], "Smith^Rex");
-    int pid = 0, newEcg = 0;
+    int pid = 0;
+    int64_t newEcg = 0;
     ASSERT_TRUE(dicom::RetrievePacsStudy(std::stoi(rows[0][0]), pid, newEcg)) << orthanc.Log();
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
     const auto ecg = Rows("SELECT ecg_date FROM Ecg WHERE ecg_ID = " + std::to_string(newEcg), {"ecg_date"});

@@ -175,7 +175,7 @@ public:
         patientId = 3;
         return true;
     }
-    bool RetrieveStudy(int, int&, int&) override { return false; }
+    bool RetrieveStudy(int, int&, int64_t&) override { return false; }
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "app/EcgAppView.h"
 #include "platform/sound/Sound.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/FileDialog.h"
 #include "recording/EcgBytes.h"
 #include "repository/DlgImport.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -109,6 +111,27 @@ protected:
         EXPECT_TRUE(view->m_bEcgOpen);
         EXPECT_EQ(view->m_ecgPath, expected.string());
         return mvtest::ReadFile(expected);
+    }
+    // Patient 2's recording 1 of 5000 records, shown as Open & Manage ECG shows it.
+    fs::path ShowRecording()
+    {
+        AddEcg(1, 2, "1965-06-01 08:00:00", 0);
+        const fs::path shown =
+            RepositoryFiles::RecordingPath("Doe^Rex", 2, 1, *mv::DateTime::Parse("1965-06-01 08:00:00"));
+        mvtest::WriteFile(shown, EcgBytes("", 3, 5000));
+        view->AfterOpenDialog(true, 0, 2, 1);
+        EXPECT_TRUE(view->m_bEcgOpen);
+        return shown;
+    }
+    void ExpectShown(const fs::path& shown)
+    {
+        EXPECT_TRUE(view->m_bEcgOpen);
+        EXPECT_TRUE(view->m_ecgFile.IsOpen());
+        EXPECT_EQ(view->m_ecgFile.GetRecordCount(), 5000);
+        EcgRecord r;
+        EXPECT_EQ(view->m_ecgFile.GetRecord(r, 4000).Channel(0), float(3999));
+        EXPECT_EQ(view->m_ecgPath, shown.string());
+        EXPECT_EQ(view->m_ecgId, 1);
     }
     void ExpectNothingStored(int patients = 2)
     {
@@ -368,6 +391,48 @@ TEST_F(ImportTest, DicomNamesWithoutACharacterSetAreStoredAsUtf8)
     CheckOneRecording(repo / "B\xC3\xA4r_0003_00001_20150304_101500.ecg");
 }
 
+// A Patient ID names the patient with exactly that id, case included; of several, the last.
+TEST_F(ImportTest, DicomPatientIdsMatchExactlyAndTheLastOfSeveralWins)
+{
+    AddPatient(7, "TwinA", "T-1");
+    AddPatient(8, "TwinB", "T-1");
+    AddPatient(9, "Lower", "t-2");
+    const std::string cmd =
+        "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) + "/make_import_dce.py' '" + src.string() +
+        "' 'a.dce|Miller^Bello|T-1|20150304|101500||' 'b.dce|Miller^Rex|T-2|20150304|101500||'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Import(src / "a.dce");
+    EXPECT_EQ(view->m_patientId, 8);
+    Import(src / "b.dce");
+    EXPECT_EQ(view->m_patientId, 10);
+    EXPECT_EQ(Sqlite("SELECT pname, dcmpid FROM Patient WHERE patient_ID = 10"), "Rex|T-2");
+    EXPECT_EQ(Sqlite("SELECT patient_ID FROM Ecg ORDER BY ecg_ID"), "8\n10");
+}
+
+// A DICOM file shown from the command line gives way to an imported one: its temporary recording and
+// its path go with it.
+TEST_F(ImportTest, AnImportEndsTheCommandLineDicomFile)
+{
+    const std::string cmd =
+        "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) + "/make_import_dce.py' '" + src.string() +
+        "' 'shown.dce|Miller^Bello|D-1|20150305|101500||' 'b.dce|Miller^Rex|D-2|20150304|101500||'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    state->m_strCommandLine = (src / "shown.dce").string();
+    state->m_bStartedWithDicomFile = true;
+    view->OnActivateView(true);
+    ASSERT_TRUE(view->m_bEcgOpen);
+    const std::string temp = view->m_strDicomTempPath;
+    ASSERT_FALSE(temp.empty());
+    ASSERT_TRUE(fs::exists(temp));
+    Import(src / "b.dce");
+    EXPECT_FALSE(state->m_bStartedWithDicomFile);
+    EXPECT_TRUE(view->m_bEcgOpen);
+    EXPECT_EQ(view->m_ecgPath, (repo / "Rex_0003_00001_20150304_101500.ecg").string());
+    EXPECT_TRUE(view->m_strDicomTempPath.empty());
+    EXPECT_TRUE(view->m_strDicomSourcePath.empty());
+    EXPECT_FALSE(fs::exists(temp));
+}
+
 TEST_F(ImportTest, FailuresLeaveNoRowAndNoFile)
 {
     // Each failure: what the user sees, and nothing stored.
@@ -456,6 +521,117 @@ TEST_F(ImportTest, FailuresLeaveNoRowAndNoFile)
     }
 }
 
+// An import that goes no further than its dialogs, its row or its first look at the source leaves the
+// shown recording as it was, readable.
+TEST_F(ImportTest, AnImportThatStopsLeavesTheShownRecordingWhole)
+{
+    const fs::path shown = ShowRecording();
+    const fs::path withPatient = Source("a.ecg", EcgBytes("Rex", 3, 500));
+    const fs::path empty = Source("empty.ecg", EcgBytes("", 3, 0));
+    const fs::path card = Source("c.dat", mvtest::FrameBuilder().DataFrames(10));
+    const fs::path moved = repo / "moved.db";
+    const struct
+    {
+        const char* name;
+        fs::path source;
+        std::function<void()> script;
+    } cases[] = {
+        {"date dialog cancelled", withPatient, [&] { dialogs.Expect(IDD_IMPORT, Cancel); }},
+        {"patient dialog cancelled", withPatient,
+         [&]
+         {
+             dialogs.Expect(IDD_IMPORT, Ok);
+             dialogs.Expect(IDD_IMPORT_ECG, Cancel);
+         }},
+        {"source too short", empty, [&] { boxes.Expect("Import File empty"); }},
+        {"database gone at the row step", card,
+         [&]
+         {
+             dialogs.Expect(IDD_IMPORT,
+                            [&](ui::CDialog& d)
+                            {
+                                fs::rename(db, moved);
+                                Ok(d);
+                            });
+             boxes.Expect("The ECG cannot be imported: the repository database cannot be opened. Nothing "
+                          "was stored.");
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.script();
+        Import(c.source);
+        if (fs::exists(moved))
+            fs::rename(moved, db);
+        ExpectShown(shown);
+        EXPECT_EQ(Sqlite("SELECT count(*) FROM Ecg"), "1");
+        EXPECT_EQ(RepoFiles(), std::vector<fs::path>{shown});
+    }
+}
+
+// A new recording is shown from its start, whatever page offset the one before had; the wait cursor
+// shows while it is copied or converted, and the arrow after; a cancelled import shows none.
+TEST_F(ImportTest, ANewRecordingStartsAtOffsetZeroAfterTheWaitCursor)
+{
+    ShowRecording();
+    const std::string make = "/usr/bin/python3 '" + std::string(MV_IMPORT_TEST_SCRIPTS) +
+                             "/make_import_dce.py' '" + src.string() +
+                             "' 'a.dce|Miller^Bello|D-1|20150304|101500||'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ui::ScriptedCursors cursors;
+    ui::SetCursorBackend(&cursors);
+    const struct
+    {
+        const char* name;
+        fs::path source;
+        std::vector<int> dialogs;
+    } cases[] = {
+        {".ecg", Source("a_20240305-142233.ecg", EcgBytes("", 3, 3000)), {IDD_IMPORT}},
+        {".dat",
+         Source("card_20230101_101010.dat", mvtest::FrameBuilder().DataFrames(200)),
+         {IDD_IMPORT, IDD_IMPORT_FILTER}},
+        {".dce", src / "a.dce", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        view->AfterOpenDialog(true, 0, 2, 1);
+        view->m_nPageOffset = 250;
+        cursors.busy.clear();
+        for (int id : c.dialogs)
+            dialogs.Expect(id, Ok);
+        Import(c.source);
+        EXPECT_NE(view->m_ecgId, 1);
+        EXPECT_TRUE(view->m_bEcgOpen);
+        EXPECT_EQ(view->m_nPageOffset, 0);
+        EXPECT_EQ(cursors.busy, (std::vector<bool>{true, false}));
+        EXPECT_FALSE(ui::IsBusy());
+    }
+    cursors.busy.clear();
+    dialogs.Expect(IDD_IMPORT, Cancel);
+    Import(src / "a_20240305-142233.ecg");
+    EXPECT_TRUE(cursors.busy.empty());
+    ui::SetCursorBackend(nullptr);
+}
+
+// A name typed without extension is the default extension's, dat, whatever filter is chosen; the
+// chooser is not asked to refuse a name that exists only with its extension.
+TEST_F(ImportTest, ATypedNameWithoutExtensionTakesTheDatRoad)
+{
+    Source("card_20230101_101010.dat", mvtest::FrameBuilder().DataFrames(200));
+    for (int filter : {0, 1})
+    {
+        SCOPED_TRACE(filter);
+        dialogs.Expect(IDD_IMPORT, Ok);
+        dialogs.Expect(IDD_IMPORT_FILTER, Cancel);
+        files.ExpectChoose((src / "card_20230101_101010").string(), filter);
+        view->OnCmdMsg(ID_IMPORT_ECG);
+    }
+    EXPECT_EQ(files.Requests().at(0).flags & ui::OFN_FILEMUSTEXIST, unsigned(ui::OFN_FILEMUSTEXIST));
+    ExpectNothingStored();
+}
+
 TEST_F(ImportTest, CutAndSaveFilesTheSection)
 {
     // Shown: a recording of 5000 records of patient 2.
@@ -501,14 +677,26 @@ TEST_F(ImportTest, CutAndSaveFilesTheSection)
         EXPECT_EQ(view->m_xCursor[0], -100);
         EXPECT_TRUE(view->m_bEcgOpen);
     }
+    // The wait cursor shows while the section is cut and saved, the arrow after.
+    {
+        ui::ScriptedCursors cursors;
+        ui::SetCursorBackend(&cursors);
+        view->AfterOpenDialog(true, 0, 2, 1);
+        view->m_xCursor[0] = 10;
+        view->m_xCursor[1] = 20;
+        view->OnCutAndSave();
+        ui::SetCursorBackend(nullptr);
+        EXPECT_EQ(cursors.busy, (std::vector<bool>{true, false}));
+        EXPECT_EQ(Sqlite("SELECT count(*) FROM Ecg"), "4");
+    }
     // A section beyond the recording: nothing stored, the user told.
     view->AfterOpenDialog(true, 0, 2, 1);
     view->m_xCursor[0] = 100;
     view->m_xCursor[1] = 9000;
     boxes.Expect("Failed to save cut file!");
     view->OnCutAndSave();
-    EXPECT_EQ(Sqlite("SELECT count(*) FROM Ecg"), "3");
-    EXPECT_EQ(RepoFiles().size(), 3u);
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM Ecg"), "4");
+    EXPECT_EQ(RepoFiles().size(), 4u);
 }
 
 } // namespace repotest

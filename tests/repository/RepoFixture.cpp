@@ -50,11 +50,11 @@ void RepoTest::AddPatient(int id, const std::string& name, const std::string& dc
               {int64_t(id), name, last, first, dcmpid, std::string()});
 }
 
-fs::path RepoTest::AddEcg(int ecgId, int patientId, const std::string& date, long long size, bool file)
+fs::path RepoTest::AddEcg(int64_t ecgId, int patientId, const std::string& date, long long size, bool file)
 {
     mv::dao::Database d = mv::dao::Database::Open(db);
     d.Execute("INSERT INTO Ecg (ecg_ID, patient_ID, ecg_date, ecg_size, ascno) VALUES (?, ?, ?, ?, ?)",
-              {int64_t(ecgId), int64_t(patientId), date, int64_t(size), std::string()});
+              {ecgId, int64_t(patientId), date, int64_t(size), std::string()});
     auto rs = d.Query("SELECT pname FROM Patient WHERE patient_ID = ?", {int64_t(patientId)});
     std::string name = rs.IsEOF() ? std::string() : rs.GetString("pname");
     fs::path path = RepositoryFiles::RecordingPath(name, patientId, ecgId, *mv::DateTime::Parse(date));

@@ -24,7 +24,7 @@ protected:
     void AddPatient(int id, const std::string& name, const std::string& dcmpid,
                     const std::string& last = "Owner", const std::string& first = "First");
     // An Ecg row; with a file, the recording's file named by the repository's rule, of size bytes.
-    std::filesystem::path AddEcg(int ecgId, int patientId, const std::string& date, long long size,
+    std::filesystem::path AddEcg(int64_t ecgId, int patientId, const std::string& date, long long size,
                                  bool file = false);
 
     std::unique_ptr<ui::CWinApp> app;

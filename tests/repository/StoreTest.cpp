@@ -42,7 +42,9 @@ TEST_F(StoreTest, PatientIdFilterMatchesTheBeginningAndEveryCharacterItself)
     };
     const Case cases[] = {
         {"12", {"123", "12A", "12a"}},
-        {"12a", {"12a"}},
+        // A search, not an identity: letters in either case.
+        {"12a", {"12A", "12a"}},
+        {"A1", {"a12"}},
         {"1'2", {"1'2"}},
         {"%", {"%x"}},
         {"_", {"_y"}},

@@ -4,6 +4,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/LogFile.h"
+#include "support/FsyncWatch.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -178,6 +179,34 @@ TEST_F(ServiceChoresTest, PropertiesFileIsRewrittenWhole)
     EXPECT_EQ(mvtest::ReadFile(home->Root() / "corvane.properties"),
               "ApplicationVersion=\r\nTALVO_SAP_ID=\r\nSerialNumber=SN-42\r\nQLRUser=vet\r\n"
               "LastUpgradeAttempt=\r\nUpgradeAttemptCount=3\r\n");
+}
+
+TEST_F(ServiceChoresTest, PropertiesFileIsReplacedOnlyOnceItsNewTextIsOnTheDisk)
+{
+    const fs::path file = home->Root() / "corvane.properties";
+    const std::string old(500, 'x');
+    mvtest::WriteFile(file, old);
+    {
+        mvtest::FsyncWatch watch(file);
+        WriteServiceProperties(home->Root());
+        const std::vector<mvtest::FsyncWatch::Sync> syncs = watch.Near();
+        ASSERT_EQ(syncs.size(), 2u);
+        EXPECT_EQ(syncs[0].target, old);
+        EXPECT_TRUE(syncs[1].folder);
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A sync that fails leaves the agent the old file whole.
+    mvtest::FsyncWatch watch(file);
+    watch.failFiles = true;
+    app->WriteProfileString("Options", "SerialNumber", "SN-43");
+    const std::string before = mvtest::ReadFile(file);
+    WriteServiceProperties(home->Root());
+    EXPECT_EQ(mvtest::ReadFile(file), before);
+    for (const auto& e : fs::directory_iterator(home->Root()))
+        EXPECT_EQ(e.path().filename().string().rfind(".corvane.properties.", 0), std::string::npos);
 }
 
 TEST_F(ServiceChoresTest, CleanupDeletesOnlyOldDailyLogs)

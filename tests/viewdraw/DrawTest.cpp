@@ -409,6 +409,21 @@ TEST_F(DrawTest, BottomLineOfALiveViewThroughTheIcuServer)
     EXPECT_EQ(line->y, kHeight - 28 + 7);
 }
 
+// A DICOM file named on the command line is no repository recording: the date field shows its study's
+// date and time, as the bottom line does.
+TEST_F(DrawTest, DateFieldOfACommandLineDicomFileIsItsStudyDate)
+{
+    TestView& v = MakeView();
+    ASSERT_TRUE(v.ShowStoredFile(WriteRecording(std::vector<EcgRecord>(3000, Sample(0))).string()));
+    state->m_bStartedWithDicomFile = true;
+    v.m_strDicomTempPath = v.m_ecgPath;
+    v.m_ecgDate = mv::DateTime{};
+    v.m_dicomStudyDate = mv::DateTime{2015, 3, 5, 10, 15, 0};
+    auto p = Paint(v);
+    EXPECT_TRUE(p->seen.Has("Thu | 05. Mar | 10:15:00"));
+    EXPECT_FALSE(p->seen.Has("Wed | 01. Jan | 00:00:00"));
+}
+
 TEST_F(DrawTest, PngOfAPaintIsWritten)
 {
     TestView& v = MakeView();
