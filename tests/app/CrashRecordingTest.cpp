@@ -2,6 +2,7 @@
 // becomes a finished recording with its size in the repository, checked from outside.
 #include "ProgramRun.h"
 #include "recording/Fclass.h"
+#include "res/Resource.h"
 #include "support/DeviceWords.h"
 #include "support/FakeIcuServer.h"
 #include "support/FrameBuilder.h"
@@ -50,7 +51,7 @@ TEST_F(CrashRecordingTest, KilledDuringARecordingKeepsWhatWasRecorded)
     const fs::path data = home->Root() / "home/.local/share/Mirovanta/Data";
     const fs::path db = data / "Ecg.db";
     const fs::path script = home->Root() / "record";
-    mvtest::WriteFile(script, "wait\nwait\ncommand 32776\n");
+    mvtest::WriteFile(script, "wait\nwait\ncommand " + std::to_string(res::ID_RECORD_ECG) + "\n");
     pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
 
@@ -97,7 +98,7 @@ TEST_F(CrashRecordingTest, KilledDuringARecordingKeepsWhatWasRecorded)
     ASSERT_FALSE(id.empty()) << mvtest::Sqlite(db, "SELECT * FROM Ecg");
 
     // The next start finishes the recording and ends on Exit.
-    mvtest::WriteFile(script, "wait\nwait\ncommand 57665\n");
+    mvtest::WriteFile(script, "wait\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     server.Stop();
     pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);

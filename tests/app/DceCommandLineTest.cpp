@@ -4,6 +4,7 @@
 #include "dicom/DicomFile.h"
 #include "dicom/WvfImportPluginPandrel.h"
 #include "recording/Fclass.h"
+#include "res/Resource.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -75,7 +76,7 @@ TEST_F(DceCommandLineTest, ProgramStartedWithADceFileShowsItAndExitLeavesNoTempo
         fs::remove(shot);
         const fs::path script = home->Root() / "probe";
         mvtest::WriteFile(script, "wait\nwait\nwait\nscreenshot " + shot.string() + "\nviewshot " +
-                                      view.string() + "\ncommand 57665\n");
+                                      view.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
         int status = 0;
         ASSERT_TRUE(apptest::RunProgram(script, status, std::chrono::seconds(40), c.args))
             << "program did not end on Exit";

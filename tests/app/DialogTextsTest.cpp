@@ -94,7 +94,7 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWholeAndItsSpinsStep)
 
     // Dialogs that a command opens are opened by it, with the texts the program gives them; the others
     // (shown only with a device attached) straight from their descriptions.
-    const std::map<int, unsigned> byCommand = {{res::IDD_ABOUTBOX, 57664},
+    const std::map<int, unsigned> byCommand = {{res::IDD_ABOUTBOX, ui::ID_APP_ABOUT},
                                                {res::IDD_HEART_RANGE, res::ID_HEART_RATE_RANGE},
                                                {res::IDD_HR_ZONES, res::ID_HR_ZONES}};
     std::vector<int> ids;
@@ -122,7 +122,7 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWholeAndItsSpinsStep)
         }
         script += "close\n";
     }
-    script += "wait\ncommand 57665\n";
+    script += "wait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n";
     // A display of its own with a window manager, which maps each dialog as a user sees it (a bare
     // display leaves later dialogs unpainted in the screenshots), and no other program's windows.
     apptest::OwnDisplay display;

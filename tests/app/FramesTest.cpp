@@ -90,6 +90,7 @@ TEST_F(FramesTest, StartShowsTheMaximisedMainFrameWithMenu184AndOneEcgChild)
     ASSERT_TRUE(Start());
     ASSERT_NE(host.m_menu, nullptr);
     EXPECT_EQ(host.m_menu->id, 184);
+    // The menu as numbers: the one place where the tests pin the values of the command ids.
     EXPECT_EQ(Flatten(host.m_menu->popups), "[&File]\n"
                                             "  32843 &Select && Manage Patient...\tCtrl+P\n"
                                             "  ----\n"
@@ -152,8 +153,12 @@ TEST_F(FramesTest, ToolbarButtonsInOrderWithOneTrueColourImageEach)
     std::vector<unsigned> ids;
     for (const ui::ToolButton& b : host.m_toolbar->buttons)
         ids.push_back(b.id);
-    EXPECT_EQ(ids, (std::vector<unsigned>{32843, 32773, 0, 32942, 0, 57601, 32857, 32859, 0, 32874, 32805, 32806,
-                                          32804, 32803, 32862, 0, 32776, 32935, 32936, 32899, 0, 57664}));
+    EXPECT_EQ(ids, (std::vector<unsigned>{res::ID_SELECT_PATIENT, res::ID_MONITOR_ECG, 0, res::ID_SAVE_PDF, 0,
+                                          ui::ID_FILE_OPEN, res::ID_IMPORT_ECG, res::ID_EXPORT_ECG, 0,
+                                          res::ID_ACOUSTIC_BEAT, res::ID_GAIN_DECREASE, res::ID_GAIN_INCREASE,
+                                          res::ID_FEED_DECREASE, res::ID_FEED_INCREASE, res::ID_GRID, 0,
+                                          res::ID_RECORD_ECG, res::ID_UPLOAD_NOW, res::ID_UPLOAD_LATER,
+                                          res::ID_SEND_DICOM, 0, ui::ID_APP_ABOUT}));
     for (ui::ToolBarImages kind : {ui::ToolBarImages::Normal, ui::ToolBarImages::Hot, ui::ToolBarImages::Disabled})
     {
         const ui::ImageList& list = host.m_images[kind];

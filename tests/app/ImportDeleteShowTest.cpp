@@ -3,6 +3,7 @@
 // the screenshots are kept.
 #include "ProgramRun.h"
 #include "platform/Dao.h"
+#include "res/Resource.h"
 #include "support/TempHome.h"
 
 #include <sys/stat.h>
@@ -31,8 +32,9 @@ protected:
     {
         const fs::path script = home->Root() / "probe";
         mvtest::WriteFile(script,
-                          "wait\nwait\ncommand 57601\nwait\nwait\nselect 1027 0\nwait\nclick 1\nwait\n" +
-                              steps + "command 57665\n");
+                          "wait\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nselect " +
+                              std::to_string(res::IDC_ECG_LIST) + " 0\nwait\nclick " + std::to_string(ui::IDOK) +
+                              "\nwait\n" + steps + "command " + std::to_string(ui::ID_APP_EXIT) + "\n");
         apptest::OwnDisplay display("1600x1200x24", false);
         ASSERT_TRUE(display.Ok()) << "no X server of its own";
         const pid_t pid = apptest::StartProgram(script);
@@ -66,8 +68,9 @@ TEST_F(ImportDeleteShowTest, CancelInTheDateDialogKeepsTheRecordingAndEscapeFirs
         fs::remove(p);
     const fs::path dialogDump = home->Root() / "dialog.txt";
     const fs::path view = home->Root() / "view.png";
-    Run("command 32857\nwait\nchoosefile " + source.string() +
-        "\nwait\nwait\ndialogclick 1030 -10 10\nwait\nwait\n" + "screenshot " + calendar.string() +
+    Run("command " + std::to_string(res::ID_IMPORT_ECG) + "\nwait\nchoosefile " + source.string() +
+        "\nwait\nwait\ndialogclick " + std::to_string(res::IDC_IMPORT_DATE) + " -10 10\nwait\nwait\n" +
+        "screenshot " + calendar.string() +
         "\nkey escape\nwait\nwait\ndialog " + dialogDump.string() + "\nscreenshot " + escaped.string() +
         "\nkey escape\nwait\nwait\nviewshot " + view.string() + "\nscreenshot " + after.string() + "\n");
     // The first Escape left the date dialog up; the second cancelled it: no row, no file.
@@ -92,10 +95,11 @@ TEST_F(ImportDeleteShowTest, DeleteOfAProtectedFileKeepsTheRecordingShown)
         fs::remove(p);
     const fs::path view = home->Root() / "view.png";
     // Delete, OK in "Delete ECG file?", the refusal shown and answered, the dialog cancelled.
-    Run("command 57601\nwait\nwait\nselect 1027 0\nwait\ndialogclick 1029 10 8\nwait\nwait\nkey "
-        "return\nwait\n"
+    Run("command " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nselect " + std::to_string(res::IDC_ECG_LIST) +
+        " 0\nwait\ndialogclick " + std::to_string(res::IDC_DELETE) + " 10 8\nwait\nwait\nkey return\nwait\n"
         "wait\nscreenshot " +
-        refused.string() + "\nkey return\nwait\nwait\nclick 2\nwait\nwait\nviewshot " + view.string() +
+        refused.string() + "\nkey return\nwait\nwait\nclick " + std::to_string(ui::IDCANCEL) +
+        "\nwait\nwait\nviewshot " + view.string() +
         "\nscreenshot " + after.string() + "\n");
     ::chmod(ecg.c_str(), 0644);
     EXPECT_TRUE(fs::exists(ecg));
@@ -119,9 +123,10 @@ TEST_F(ImportDeleteShowTest, ANameTypedWithoutExtensionIsTheDatFile)
     for (const fs::path& p : {typed, asked})
         fs::remove(p);
     const fs::path dialogDump = home->Root() / "dialog.txt";
-    Run("command 32857\nwait\nwait\nkeys " + (home->Root() / "card_20230101_101010").string() +
-        "\nwait\nscreenshot " + typed.string() + "\nkey return\nwait\nwait\ndialog " + dialogDump.string() +
-        "\nscreenshot " + asked.string() + "\nclick 2\nwait\nwait\n");
+    Run("command " + std::to_string(res::ID_IMPORT_ECG) + "\nwait\nwait\nkeys " +
+        (home->Root() / "card_20230101_101010").string() + "\nwait\nscreenshot " + typed.string() +
+        "\nkey return\nwait\nwait\ndialog " + dialogDump.string() + "\nscreenshot " + asked.string() +
+        "\nclick " + std::to_string(ui::IDCANCEL) + "\nwait\nwait\n");
     const std::string dialog = mvtest::ReadFile(dialogDump);
     EXPECT_NE(dialog.find("dialog 162 "), std::string::npos) << dialog;
     for (const fs::path& p : {typed, asked})

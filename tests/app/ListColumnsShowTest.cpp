@@ -3,6 +3,7 @@
 #include "ProgramRun.h"
 #include "platform/Dao.h"
 #include "repository/RepositoryDatabase.h"
+#include "res/Resource.h"
 #include "support/TempHome.h"
 
 #include <sstream>
@@ -30,10 +31,10 @@ TEST_F(ListColumnsShowTest, OpenEcgColumnsHoldTheirTexts)
     }
     const fs::path report = home->Root() / "columns";
     const fs::path probe = home->Root() / "probe";
-    mvtest::WriteFile(probe, "wait\nwait\ncommand 57601\nwait\nwait\ncolumns " + report.string() +
+    mvtest::WriteFile(probe, "wait\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\ncolumns " + report.string() +
                                  "\nscreenshot " +
                                  (fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-open-columns.png").string() +
-                                 "\nclick 2\nwait\ncommand 57665\n");
+                                 "\nclick " + std::to_string(ui::IDCANCEL) + "\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     apptest::OwnDisplay display;
     ASSERT_TRUE(display.Ok());
     int status = 0;

@@ -1,6 +1,7 @@
 // The real program monitors through the fake ICU server, which goes away mid-stream and comes back:
 // the heart rate gives way to "-" and the caption tells the lost link, until samples come again.
 #include "ProgramRun.h"
+#include "res/Resource.h"
 #include "support/FakeIcuServer.h"
 #include "support/FrameBuilder.h"
 #include "support/TempHome.h"
@@ -60,9 +61,11 @@ TEST_F(LiveLinkShowTest, ALostServerShowsNoHeartRateAndTheLostLinkUntilItComesBa
     for (const fs::path& p : {live, lost, back})
         fs::remove(p);
     const fs::path script = home->Root() / "probe";
-    mvtest::WriteFile(script, "wait\nwait\ncommand 32773\n" + Waits(14) + "viewshot " + live.string() + "\n" +
+    const std::string monitor = "command " + std::to_string(res::ID_MONITOR_ECG) + "\n";
+    mvtest::WriteFile(script, "wait\nwait\n" + monitor + Waits(14) + "viewshot " + live.string() + "\n" +
                                   Waits(12) + "viewshot " + lost.string() + "\n" + Waits(30) + "viewshot " +
-                                  back.string() + "\ncommand 32773\ncommand 57665\n");
+                                  back.string() + "\n" + monitor + "command " + std::to_string(ui::ID_APP_EXIT) +
+                                  "\n");
     const pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     // A step that fails below leaves no program behind.

@@ -4,6 +4,7 @@
 #include "ProgramRun.h"
 
 #include "platform/Dao.h"
+#include "res/Resource.h"
 #include "support/DicomPeers.h"
 #include "support/TempHome.h"
 
@@ -66,17 +67,16 @@ TEST_F(NetWaitShowTest, LoadWorklistAndSendWaitWithAProgressWindowAndCancelEndsT
     fs::remove(waitingList);
     fs::remove(waitingSend);
     const fs::path script = home->Root() / "probe";
-    // Open & Manage ECG is 57601, Send via DICOM 32899, Exit 57665; 1127 Show Worklist, 1021 Load
-    // Worklist. Real clicks, so the probe's later steps run while the program waits.
-    // Open & Manage ECG is 57601, Send via DICOM 32899, Exit 57665; 1127 Show Worklist, 1021 Load
-    // Worklist, 1035 Show All Patients, 1027 the list. Real clicks on the buttons that wait, so the probe's
-    // later steps run while the program waits.
-    mvtest::WriteFile(script, "wait\ncommand 57601\nwait\nclick 1127\ndialogclick 1021 5 5\nwait\nwait\n"
-                              "wait\nscreenshot " +
-                                  waitingList.string() +
-                                  "\ncancelbusy\nwait\nwait\nclick 1035\nwait\nselect 1027 0\nclick 1\n"
-                                  "wait\ncommand 32899\nwait\nwait\nwait\nscreenshot " +
-                                  waitingSend.string() + "\ncancelbusy\nwait\nwait\ncommand 57665\n");
+    // Real clicks on the buttons that wait, so the probe's later steps run while the program waits.
+    mvtest::WriteFile(script, "wait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nclick " +
+                                  std::to_string(res::IDC_SHOW_WORKLIST) + "\ndialogclick " +
+                                  std::to_string(res::IDC_LOAD_WORKLIST) + " 5 5\nwait\nwait\nwait\nscreenshot " +
+                                  waitingList.string() + "\ncancelbusy\nwait\nwait\nclick " +
+                                  std::to_string(res::IDC_SHOW_ALL_PATIENTS) + "\nwait\nselect " +
+                                  std::to_string(res::IDC_ECG_LIST) + " 0\nclick " + std::to_string(ui::IDOK) +
+                                  "\nwait\ncommand " + std::to_string(res::ID_SEND_DICOM) +
+                                  "\nwait\nwait\nwait\nscreenshot " + waitingSend.string() +
+                                  "\ncancelbusy\nwait\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     apptest::OwnDisplay display;
     ASSERT_TRUE(display.Ok()) << "no X server of its own";
     const auto start = std::chrono::steady_clock::now();

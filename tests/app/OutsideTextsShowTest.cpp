@@ -3,6 +3,7 @@
 #include "ProgramRun.h"
 #include "platform/Dao.h"
 #include "platform/Profile.h"
+#include "res/Resource.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -65,10 +66,12 @@ TEST_F(OutsideTextsShowTest, Cp1252TextsAreDrawnAndTheViewKeepsPainting)
     // The idle view, then Rex's recording opened through Select & Manage Patient and Open & Manage ECG.
     mvtest::WriteFile(script,
                       "wait\nwait\nviewshot " + idle.string() + "\nscreenshot " + idleShot.string() +
-                          "\ncommand 32843\nwait\nwait\nselect 1006 1\nwait\nclick 1\nwait\n"
-                          "command 57601\nwait\nwait\nselect 1027 0\nwait\nclick 1\nwait\nwait\nwait\n"
-                          "viewshot " +
-                          opened.string() + "\nscreenshot " + openShot.string() + "\ncommand 57665\n");
+                          "\ncommand " + std::to_string(res::ID_SELECT_PATIENT) + "\nwait\nwait\nselect " +
+                          std::to_string(res::IDC_PATIENT_LIST) + " 1\nwait\nclick " + std::to_string(ui::IDOK) +
+                          "\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nselect " +
+                          std::to_string(res::IDC_ECG_LIST) + " 0\nwait\nclick " + std::to_string(ui::IDOK) +
+                          "\nwait\nwait\nwait\nviewshot " + opened.string() + "\nscreenshot " +
+                          openShot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     apptest::OwnDisplay display("1600x1200x24", false);
     ASSERT_TRUE(display.Ok()) << "no X server of its own";
     const pid_t pid = apptest::StartProgram(script);

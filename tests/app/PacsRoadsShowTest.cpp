@@ -6,6 +6,7 @@
 
 #include "platform/Dao.h"
 #include "recording/Fclass.h"
+#include "res/Resource.h"
 #include "support/DicomPeers.h"
 #include "support/TempHome.h"
 
@@ -59,14 +60,16 @@ TEST_F(PacsRoadsShowTest, WorklistPickSendQueryAndRetrieveAgainstOrthanc)
     const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-pacs-retrieved.png";
     fs::remove(shot);
     const fs::path script = home->Root() / "probe";
-    // Open & Manage ECG is 57601, Send via DICOM 32899, Exit 57665; 1127 Show Worklist, 1021 Load
-    // Worklist, 1128 Show PACS List, 1024 Query PACS, 1027 the list.
-    mvtest::WriteFile(script,
-                      "wait\ncommand 57601\nwait\nclick 1127\nclick 1021\nselect 1027 0\nclick 1\nwait\n"
-                      "command 57601\nwait\nselect 1027 0\nclick 1\nwait\ncommand 32899\nwait\nkey "
-                      "return\nwait\ncommand 57601\nwait\nclick 1128\nclick 1024\nselect 1027 0\nclick "
-                      "1\nwait\nscreenshot " +
-                          shot.string() + "\ncommand 57665\n");
+    const std::string open = "command " + std::to_string(ui::ID_FILE_OPEN) + "\n";
+    const std::string pickFirst =
+        "select " + std::to_string(res::IDC_ECG_LIST) + " 0\nclick " + std::to_string(ui::IDOK) + "\n";
+    mvtest::WriteFile(script, "wait\n" + open + "wait\nclick " + std::to_string(res::IDC_SHOW_WORKLIST) +
+                                  "\nclick " + std::to_string(res::IDC_LOAD_WORKLIST) + "\n" + pickFirst +
+                                  "wait\n" + open + "wait\n" + pickFirst + "wait\ncommand " +
+                                  std::to_string(res::ID_SEND_DICOM) + "\nwait\nkey return\nwait\n" + open +
+                                  "wait\nclick " + std::to_string(res::IDC_SHOW_PACS_LIST) + "\nclick " +
+                                  std::to_string(res::IDC_QUERY_PACS) + "\n" + pickFirst + "wait\nscreenshot " +
+                                  shot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     apptest::OwnDisplay display;
     ASSERT_TRUE(display.Ok()) << "no X server of its own";
     const pid_t pid = apptest::StartProgram(script);

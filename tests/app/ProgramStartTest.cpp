@@ -81,8 +81,8 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     fs::remove(shot);
     const fs::path script = this->home->Root() / "probe";
     mvtest::WriteFile(script, "wait\nwait\ndump " + dump.string() + "\nscreenshot " + shot.string() +
-                                  "\ncommand 57664\nwait\ndialog " + about.string() +
-                                  "\nclick 1\nwait\ncommand 57665\n");
+                                  "\ncommand " + std::to_string(ui::ID_APP_ABOUT) + "\nwait\ndialog " + about.string() +
+                                  "\nclick " + std::to_string(ui::IDOK) + "\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -112,9 +112,9 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
         shown += line.substr(0, line.find(" enabled=")) + "\n";
     }
     EXPECT_EQ(shown, menus);
-    EXPECT_NE(text.find("  item 57665 \"E&xit\" enabled=1"), std::string::npos);
+    EXPECT_NE(text.find("  item " + std::to_string(ui::ID_APP_EXIT) + " \"E&xit\" enabled=1"), std::string::npos);
     // The ECG view handles Start ECG, so its update handler enables it.
-    EXPECT_NE(text.find("  item 32773 \"&Start ECG\tCtrl+M\" enabled=1"), std::string::npos);
+    EXPECT_NE(text.find("  item " + std::to_string(res::ID_MONITOR_ECG) + " \"&Start ECG\tCtrl+M\" enabled=1"), std::string::npos);
     std::string tools;
     for (const ui::ToolButton& b : res::MainToolBar().buttons)
         tools += b.id ? "  tool " + std::to_string(b.id) + " \"" + b.tooltip + "\"" : std::string("  separator");
@@ -167,9 +167,11 @@ TEST_F(ProgramStartTest, AboutLinkUnderlinesWhileThePointerIsOverIt)
     const fs::path away = this->home->Root() / "away.txt";
     const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-about-hover.png";
     const fs::path script = this->home->Root() / "probe";
-    mvtest::WriteFile(script, "wait\ncommand 57664\nwait\ndialoghover 1000 4 4\nwait\ndialog " + over.string() +
-                                  "\nscreenshot " + shot.string() + "\ndialoghover 1000 4 -30\nwait\ndialog " +
-                                  away.string() + "\nclick 1\nwait\ncommand 57665\n");
+    const std::string link = std::to_string(res::IDC_LINK);
+    mvtest::WriteFile(script, "wait\ncommand " + std::to_string(ui::ID_APP_ABOUT) + "\nwait\ndialoghover " + link +
+                                  " 4 4\nwait\ndialog " + over.string() + "\nscreenshot " + shot.string() +
+                                  "\ndialoghover " + link + " 4 -30\nwait\ndialog " + away.string() + "\nclick " +
+                                  std::to_string(ui::IDOK) + "\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -194,7 +196,7 @@ TEST_F(ProgramStartTest, MultiViewQuartersFitTheMaximisedClientArea)
     const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-multiview.png";
     const fs::path script = this->home->Root() / "probe";
     mvtest::WriteFile(script, "wait\ncommand " + std::to_string(res::ID_MULTI_VIEW) + "\nwait\nwait\ndump " +
-                                  dump.string() + "\nscreenshot " + shot.string() + "\ncommand 57665\n");
+                                  dump.string() + "\nscreenshot " + shot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     int status = 0;

@@ -2,6 +2,7 @@
 // a recording of the chosen patient and opens it in the view; the screenshots are kept.
 #include "ProgramRun.h"
 #include "platform/Dao.h"
+#include "res/Resource.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -45,13 +46,17 @@ TEST_F(RepositoryDialogsShowTest, PatientsListedAndARecordingOpenedFromTheList)
     const fs::path script = home->Root() / "probe";
     mvtest::WriteFile(
         script,
-        "wait\nwait\ncommand 32843\nwait\nwait\ndialog " + patientDump.string() +
-            "\nclick 1023\ntype 1007 Luna\ntype 1134 L-9\ntype 1013 Berg\nclick 1020\nwait\nselect 1006 "
-            "1\nwait\nscreenshot " +
-            patientShot.string() +
-            "\nclick 1\nwait\ncommand 57601\nwait\nwait\nheader 1027 1\nselect 1027 0\nwait\ndialog " +
-            openDump.string() + "\nscreenshot " + openShot.string() + "\nclick 1\nwait\nwait\nviewshot " +
-            picture.string() + "\nscreenshot " + shownShot.string() + "\ncommand 57665\n");
+        "wait\nwait\ncommand " + std::to_string(res::ID_SELECT_PATIENT) + "\nwait\nwait\ndialog " +
+            patientDump.string() + "\nclick " + std::to_string(res::IDC_PATIENT_NEW) + "\ntype " +
+            std::to_string(res::IDC_NEW_PATIENT_NAME) + " Luna\ntype " + std::to_string(res::IDC_PATIENT_DCMPID) +
+            " L-9\ntype " + std::to_string(res::IDC_OWNER_LASTNAME) + " Berg\nclick " +
+            std::to_string(res::IDC_PATIENT_SAVE) + "\nwait\nselect " + std::to_string(res::IDC_PATIENT_LIST) +
+            " 1\nwait\nscreenshot " + patientShot.string() + "\nclick " + std::to_string(ui::IDOK) +
+            "\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nheader " +
+            std::to_string(res::IDC_ECG_LIST) + " 1\nselect " + std::to_string(res::IDC_ECG_LIST) +
+            " 0\nwait\ndialog " + openDump.string() + "\nscreenshot " + openShot.string() + "\nclick " +
+            std::to_string(ui::IDOK) + "\nwait\nwait\nviewshot " + picture.string() + "\nscreenshot " +
+            shownShot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     // A bare display: no window manager of other tests places or covers the dialogs.
     apptest::OwnDisplay display("1600x1200x24", false);
     ASSERT_TRUE(display.Ok()) << "no X server of its own";

@@ -1,5 +1,6 @@
 // The real program under a display shows a stored recording in its ECG view; the screenshot is kept.
 #include "ProgramRun.h"
+#include "res/Resource.h"
 #include "support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
     // the same display may lie above the window.
     const fs::path picture = home->Root() / "view.png";
     mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " + shot.string() +
-                                  "\nviewshot " + picture.string() + "\ncommand 57665\n");
+                                  "\nviewshot " + picture.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     const pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -60,7 +61,7 @@ TEST_F(ViewShowTest, ScrollBarThumbDragAndRightClicksInTheRunningProgram)
                                   // the bar's menu (dismissed), a right click on the traces deletes it.
                                   "\ndrag 300 300 300 300\nviewshot " + marked.string() +
                                   "\nrightclick 400 -37\nkey escape\nviewshot " + kept.string() +
-                                  "\nrightclick 300 300\nviewshot " + gone.string() + "\ncommand 57665\n");
+                                  "\nrightclick 300 300\nviewshot " + gone.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     int status = 0;
     ASSERT_TRUE(apptest::RunProgram(script, status, std::chrono::seconds(40)))
         << "program did not end on Exit";

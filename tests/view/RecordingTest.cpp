@@ -4,6 +4,7 @@
 
 #include "dsp/DSP_FilterBank.h"
 #include "platform/ui/CmdTarget.h"
+#include "res/Resource.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -402,7 +403,7 @@ TEST_P(SystemInfoTest, AsksTheDeviceForSerialNumberFirmwareAndBattery)
         ASSERT_TRUE(WaitUntil([&] { return peer->Drained(); }));
         std::this_thread::sleep_for(20ms);
     };
-    ui::CCmdUI enabled(32817);
+    ui::CCmdUI enabled(res::ID_SYSTEM_INFO);
     view->OnUpdateCmdMsg(enabled);
     EXPECT_TRUE(enabled.m_bEnabled);
 
@@ -417,7 +418,7 @@ TEST_P(SystemInfoTest, AsksTheDeviceForSerialNumberFirmwareAndBattery)
 
     // Not while recording, and without monitoring the dialog shows no answers.
     view->OnRecordEcg();
-    ui::CCmdUI recording(32817);
+    ui::CCmdUI recording(res::ID_SYSTEM_INFO);
     view->OnUpdateCmdMsg(recording);
     EXPECT_FALSE(recording.m_bEnabled);
     boxes.Expect(NoDataRecordingWarning());

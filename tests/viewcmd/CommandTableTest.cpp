@@ -170,7 +170,7 @@ TEST_F(CommandRulesTest, EveryCommandOfTheTableIsHandled)
     auto view = MakeView();
     for (const Row& row : kTable)
         EXPECT_TRUE(view->HasCommandHandler(row.id)) << row.id;
-    // Print Screen, the direct print and 32841 keep the item enabled through their command alone.
+    // Print Screen, the direct print and ID_NO_ACTION keep the item enabled through their command alone.
     for (unsigned id :
          {unsigned(res::ID_PRINT_SCREEN), unsigned(ui::ID_FILE_PRINT_DIRECT), unsigned(res::ID_NO_ACTION)})
         EXPECT_FALSE(view->HasUpdateHandler(id)) << id;
