@@ -11,6 +11,7 @@
 namespace
 {
 
+// The routing tests' own command ids: the ui layer knows none of the program's by name.
 enum : unsigned
 {
     kViewCmd = 32773,
@@ -24,10 +25,10 @@ enum : unsigned
 
 std::vector<std::string> g_calls;
 
-class TestView : public ui::CView
+class RoutedView : public ui::CView
 {
 public:
-    TestView()
+    RoutedView()
     {
         OnCommand(kViewCmd, [] { g_calls.push_back("view"); });
         OnUpdateCommand(kViewCmd, [this](ui::CCmdUI* p) { p->SetCheck(m_on ? 1 : 0); });
@@ -100,10 +101,10 @@ protected:
         app.m_pMainWnd = nullptr;
         mvtest::HomeTest::TearDown();
     }
-    TestView* Open()
+    RoutedView* Open()
     {
         ui::CDocument* doc = tmpl.OpenDocumentFile(nullptr);
-        return doc ? static_cast<TestView*>(doc->Views().front()) : nullptr;
+        return doc ? static_cast<RoutedView*>(doc->Views().front()) : nullptr;
     }
     ui::CCmdUI Update(unsigned id)
     {
@@ -117,7 +118,7 @@ protected:
     ui::MenuResource menu{1, {}};
     ui::CMultiDocTemplate tmpl{1, [] { return std::make_unique<TestDoc>(); },
                                [] { return std::make_unique<TestChild>(); },
-                               [] { return std::make_unique<TestView>(); }};
+                               [] { return std::make_unique<RoutedView>(); }};
     TestFrame frame;
 };
 
@@ -125,7 +126,7 @@ protected:
 
 TEST_F(RoutingTest, CommandsGoToViewDocumentChildFrameThenApplication)
 {
-    TestView* view = Open();
+    RoutedView* view = Open();
     ASSERT_NE(view, nullptr);
     for (unsigned id : {kViewCmd, kDocCmd, kChildCmd, kFrameCmd, kAppCmd, kEverywhere})
         EXPECT_TRUE(frame.OnCommand(id)) << id;
@@ -145,7 +146,7 @@ TEST_F(RoutingTest, WithoutAViewTheFrameAndApplicationStillAnswer)
 
 TEST_F(RoutingTest, UpdateHandlersByTable)
 {
-    TestView* view = Open();
+    RoutedView* view = Open();
     ASSERT_NE(view, nullptr);
     const struct
     {
@@ -155,9 +156,9 @@ TEST_F(RoutingTest, UpdateHandlersByTable)
         int check;
     } cases[] = {
         // An update handler decides; a command handler alone enables; nobody disables.
-        {kViewCmd, false, true, 0}, {kViewCmd, true, true, 1},    {kEverywhere, false, false, -1},
-        {kEverywhere, true, true, -1}, {kDocCmd, false, true, -1}, {kChildCmd, false, true, -1},
-        {kFrameCmd, false, true, -1},  {kAppCmd, false, true, 1},  {kNobody, true, false, -1},
+        {kViewCmd, false, true, 0},         {kViewCmd, true, true, 1},  {kEverywhere, false, false, -1},
+        {kEverywhere, true, true, -1},      {kDocCmd, false, true, -1}, {kChildCmd, false, true, -1},
+        {kFrameCmd, false, true, -1},       {kAppCmd, false, true, 1},  {kNobody, true, false, -1},
         {ui::ID_APP_EXIT, false, true, -1},
     };
     for (const auto& c : cases)
@@ -186,8 +187,8 @@ TEST_F(RoutingTest, ExitClosesEveryChildAndTheFrame)
 
 TEST_F(RoutingTest, ClosingTheActiveChildActivatesTheOther)
 {
-    TestView* first = Open();
-    TestView* second = Open();
+    RoutedView* first = Open();
+    RoutedView* second = Open();
     EXPECT_EQ(frame.MDIGetActive(), second->GetParentFrame());
     second->GetParentFrame()->MDIDestroy();
     EXPECT_EQ(frame.MDIGetActive(), first->GetParentFrame());
@@ -276,29 +277,31 @@ protected:
 TEST_F(DialogTest, ValuesAreShownAndReadBackOnOK)
 {
     TestDialog dlg;
-    dialogs.Expect(500, [](ui::CDialog& d) {
-        EXPECT_EQ(d.GetDlgItemText(10), "abc");
-        EXPECT_EQ(d.GetDlgItemText(11), "42");
-        EXPECT_EQ(d.IsDlgButtonChecked(20), 1);
-        EXPECT_EQ(d.IsDlgButtonChecked(32), 1);
-        EXPECT_EQ(d.IsDlgButtonChecked(30), 0);
-        EXPECT_EQ(d.GetCurSel(40), 1);
-        EXPECT_EQ(d.GetDlgItemText(40), "second");
-        EXPECT_EQ(d.GetSpinPos(50), 7);
-        // Typing beyond the limit that the exchange set keeps the first characters only.
-        EXPECT_TRUE(d.Type(10, "\u00e4bcdefgh"));
-        EXPECT_EQ(d.GetDlgItemText(10), "\u00e4bcde");
-        EXPECT_TRUE(d.Type(11, " -17 "));
-        EXPECT_TRUE(d.Click(20));
-        EXPECT_TRUE(d.Click(30));
-        EXPECT_EQ(d.IsDlgButtonChecked(32), 0);
-        EXPECT_TRUE(d.Select(40, 0));
-        EXPECT_FALSE(d.Select(40, 2));
-        EXPECT_TRUE(d.Spin(50, 3));
-        EXPECT_FALSE(d.Type(12, "read-only"));
-        EXPECT_FALSE(d.Click(60));
-        EXPECT_TRUE(d.Click(ui::IDOK));
-    });
+    dialogs.Expect(500,
+                   [](ui::CDialog& d)
+                   {
+                       EXPECT_EQ(d.GetDlgItemText(10), "abc");
+                       EXPECT_EQ(d.GetDlgItemText(11), "42");
+                       EXPECT_EQ(d.IsDlgButtonChecked(20), 1);
+                       EXPECT_EQ(d.IsDlgButtonChecked(32), 1);
+                       EXPECT_EQ(d.IsDlgButtonChecked(30), 0);
+                       EXPECT_EQ(d.GetCurSel(40), 1);
+                       EXPECT_EQ(d.GetDlgItemText(40), "second");
+                       EXPECT_EQ(d.GetSpinPos(50), 7);
+                       // Typing beyond the limit that the exchange set keeps the first characters only.
+                       EXPECT_TRUE(d.Type(10, "\u00e4bcdefgh"));
+                       EXPECT_EQ(d.GetDlgItemText(10), "\u00e4bcde");
+                       EXPECT_TRUE(d.Type(11, " -17 "));
+                       EXPECT_TRUE(d.Click(20));
+                       EXPECT_TRUE(d.Click(30));
+                       EXPECT_EQ(d.IsDlgButtonChecked(32), 0);
+                       EXPECT_TRUE(d.Select(40, 0));
+                       EXPECT_FALSE(d.Select(40, 2));
+                       EXPECT_TRUE(d.Spin(50, 3));
+                       EXPECT_FALSE(d.Type(12, "read-only"));
+                       EXPECT_FALSE(d.Click(60));
+                       EXPECT_TRUE(d.Click(ui::IDOK));
+                   });
     EXPECT_EQ(dlg.DoModal(), ui::IDOK);
     EXPECT_EQ(dlg.m_text, "\u00e4bcde");
     EXPECT_EQ(dlg.m_number, -17);
@@ -314,14 +317,16 @@ TEST_F(DialogTest, CancelAndTheCloseBoxChangeNothing)
     for (bool closeBox : {false, true})
     {
         TestDialog dlg;
-        dialogs.Expect(500, [closeBox](ui::CDialog& d) {
-            d.Type(10, "xyz");
-            d.Click(31);
-            if (closeBox)
-                d.Close();
-            else
-                d.Click(ui::IDCANCEL);
-        });
+        dialogs.Expect(500,
+                       [closeBox](ui::CDialog& d)
+                       {
+                           d.Type(10, "xyz");
+                           d.Click(31);
+                           if (closeBox)
+                               d.Close();
+                           else
+                               d.Click(ui::IDCANCEL);
+                       });
         EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
         EXPECT_EQ(dlg.m_text, "abc");
         EXPECT_EQ(dlg.m_radio, 2);
@@ -333,15 +338,17 @@ TEST_F(DialogTest, ANumberThatIsNoneKeepsTheDialogOpen)
     TestDialog dlg;
     boxes.Expect("Please enter an integer.");
     boxes.Expect("Please enter an integer.");
-    dialogs.Expect(500, [](ui::CDialog& d) {
-        d.Type(11, "12a");
-        d.Click(ui::IDOK);
-        EXPECT_FALSE(d.IsEnded());
-        EXPECT_EQ(d.Focus(), 11);
-        d.Type(11, "99999999999");
-        d.Click(ui::IDOK);
-        EXPECT_FALSE(d.IsEnded());
-    });
+    dialogs.Expect(500,
+                   [](ui::CDialog& d)
+                   {
+                       d.Type(11, "12a");
+                       d.Click(ui::IDOK);
+                       EXPECT_FALSE(d.IsEnded());
+                       EXPECT_EQ(d.Focus(), 11);
+                       d.Type(11, "99999999999");
+                       d.Click(ui::IDOK);
+                       EXPECT_FALSE(d.IsEnded());
+                   });
     EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
     EXPECT_EQ(dlg.m_number, 42);
 }
@@ -350,12 +357,15 @@ TEST_F(DialogTest, RadioGroupWithNothingCheckedReadsMinusOne)
 {
     TestDialog dlg;
     dlg.m_radio = -1;
-    dialogs.Expect(500, [](ui::CDialog& d) {
-        EXPECT_EQ(d.IsDlgButtonChecked(30) + d.IsDlgButtonChecked(31) + d.IsDlgButtonChecked(32), 0);
-        // Another group is not touched by a click in this one.
-        d.Click(33);
-        d.Click(ui::IDOK);
-    });
+    dialogs.Expect(500,
+                   [](ui::CDialog& d)
+                   {
+                       EXPECT_EQ(
+                           d.IsDlgButtonChecked(30) + d.IsDlgButtonChecked(31) + d.IsDlgButtonChecked(32), 0);
+                       // Another group is not touched by a click in this one.
+                       d.Click(33);
+                       d.Click(ui::IDOK);
+                   });
     EXPECT_EQ(dlg.DoModal(), ui::IDOK);
     EXPECT_EQ(dlg.m_radio, -1);
 }

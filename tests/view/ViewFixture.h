@@ -1,5 +1,5 @@
-// The ECG view under test: replaceable clocks and pauses, a repository under the test's home, the
-// recording sound sink, and the device peers (fake ICU server, pty) behind one interface.
+// The ECG view tests' fixture: a repository under the test's home, the recording sound sink, and the
+// device peers (fake ICU server, pty) behind one interface.
 #pragma once
 
 #include "platform/LogFile.h"
@@ -10,6 +10,7 @@
 #include "support/FrameBuilder.h"
 #include "support/PtyDevice.h"
 #include "support/TempHome.h"
+#include "support/ViewFixture.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
 
@@ -23,31 +24,6 @@
 
 namespace viewtest
 {
-
-// A view whose wall and steady clocks stand still until the test moves them, and whose pauses
-// call a hook instead of sleeping.
-class TestView : public CEcgView
-{
-public:
-    TestView();
-
-    std::time_t WallNow() const override;
-    std::chrono::steady_clock::time_point SteadyNow() const override { return m_steady; }
-    void Pause(int milliseconds) override;
-    void ShowSystemInfo(const SystemInfoAnswers& answers) override { shown.push_back(answers); }
-
-    void SetWall(const mv::DateTime& local);
-    void Advance(std::chrono::milliseconds d);
-
-    std::function<void(int)> onPause;
-    std::vector<int> pauses;
-    std::vector<SystemInfoAnswers> shown;
-
-private:
-    std::time_t m_wall = 0;
-    long long m_wallMs = 0;
-    std::chrono::steady_clock::time_point m_steady;
-};
 
 // The far end of the view's device link.
 class DevicePeer
@@ -111,13 +87,12 @@ private:
 };
 
 // Private home, settings, a fresh repository database, the daily log and the sound sink.
-class ViewTest : public mvtest::HomeTest
+class ViewTest : public ViewFixture
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<TestView> MakeView();
     // Calls the monitor timer until cond holds; false when timeoutMs passed first.
     bool TickUntil(TestView& view, const std::function<bool()>& cond, int timeoutMs = 8000);
     // Starts monitoring and ticks until the link is connected and the first commands arrived.
@@ -128,13 +103,12 @@ protected:
     // Runs the sqlite3 tool on the repository database.
     std::string Sqlite(const std::string& sql) const;
     // Adds a patient row with the given number.
-    void AddPatient(int id, const std::string& name, const std::string& birth = "", const std::string& ascno = "");
+    void AddPatient(int id, const std::string& name, const std::string& birth = "",
+                    const std::string& ascno = "");
     std::string LogText() const;
     // Waits until no tone thread runs for the device.
     bool WaitSilent(int device = 0, int timeoutMs = 5000);
 
-    std::unique_ptr<ui::CWinApp> app;
-    std::unique_ptr<CEcgAppState> state;
     std::filesystem::path repo;
     std::filesystem::path db;
     std::unique_ptr<CLogFile> log;

@@ -1,4 +1,4 @@
-// The view fixture: settings under a private home, scripted timers and dialogs, recording files.
+// The command tests' fixture: scripted dialogs, recording files shown in the view.
 #include "ViewFixture.h"
 
 #include "recording/Fclass.h"
@@ -9,13 +9,9 @@ namespace viewtest
 
 void ViewTest::SetUp()
 {
-    HomeTest::SetUp();
-    state = std::make_unique<CEcgAppState>();
-    app = std::make_unique<ui::CWinApp>("Mirovanta-Ecg");
-    app->SetRegistryKey("Talvo-Telemedicine");
+    ViewFixture::SetUp();
     // Every view reads the DICOM settings afresh.
     app->WriteProfileString("Options", "Institution Name", "Clinic");
-    ui::SetTimerBackend(&timers);
     ui::SetDialogBackend(&dialogs);
     CEcgView::SetDialogResourceFinder(res::FindDialog);
 }
@@ -28,15 +24,7 @@ void ViewTest::TearDown()
         ADD_FAILURE() << "dialog not shown: " << id;
     CEcgView::SetDialogResourceFinder(nullptr);
     ui::SetDialogBackend(nullptr);
-    ui::SetTimerBackend(nullptr);
-    app.reset();
-    state.reset();
-    HomeTest::TearDown();
-}
-
-std::unique_ptr<TestView> ViewTest::MakeView()
-{
-    return std::make_unique<TestView>();
+    ViewFixture::TearDown();
 }
 
 std::filesystem::path ViewTest::MakeRecording(int count, const std::vector<FixtureRecord>& special)

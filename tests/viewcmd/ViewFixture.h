@@ -2,10 +2,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Timer.h"
-#include "platform/ui/WinApp.h"
-#include "support/TempHome.h"
-#include "view/EcgAppState.h"
+#include "support/ViewFixture.h"
 #include "view/EcgView.h"
 
 #include <filesystem>
@@ -16,31 +13,6 @@
 namespace viewtest
 {
 
-// Records what the view tells the frame and the application, and which outside handlers ran.
-class TestView : public CEcgView
-{
-public:
-    std::vector<std::string> calls;
-
-    void FrameSetEcgViewMode(bool on) override
-    {
-        calls.push_back(std::string("EcgViewMode ") + (on ? "1" : "0"));
-    }
-    void FrameSetHeartRateViewMode(bool on) override
-    {
-        calls.push_back(std::string("HeartRateViewMode ") + (on ? "1" : "0"));
-    }
-    void AppOpenSecondView() override { calls.push_back("OpenSecondView"); }
-    void AppActivateSecondView() override { calls.push_back("ActivateSecondView"); }
-    void AppOpenThirdView() override { calls.push_back("OpenThirdView"); }
-    void AppActivateThirdView() override { calls.push_back("ActivateThirdView"); }
-    void AppActivateEcgView() override { calls.push_back("ActivateEcgView"); }
-    void OnSelectPatient() override { calls.push_back("SelectPatient"); }
-    void OnSaveAsPdf() override { calls.push_back("SaveAsPdf"); }
-    void OnPrintScreen() override { calls.push_back("PrintScreen"); }
-    void OpenCommandLineDicom() override { calls.push_back("OpenCommandLineDicom"); }
-};
-
 // One record of a fixture recording: a sample (code 0) unless a code is given.
 struct FixtureRecord
 {
@@ -49,14 +21,13 @@ struct FixtureRecord
     int value;
 };
 
-class ViewTest : public mvtest::HomeTest
+// The view fixture with the dialogs scripted and the dialog resources found.
+class ViewTest : public ViewFixture
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A view of the device index set in the application state.
-    std::unique_ptr<TestView> MakeView();
     // A recording of count records, samples everywhere except at the given records.
     std::filesystem::path MakeRecording(int count, const std::vector<FixtureRecord>& special = {});
     // Opens the file in the view as the repository's open does, and shows its first page.
@@ -67,9 +38,6 @@ protected:
 
     int SettingInt(const std::string& section, const std::string& entry, int def = -999);
 
-    std::unique_ptr<ui::CWinApp> app;
-    std::unique_ptr<CEcgAppState> state;
-    ui::ScriptedTimers timers;
     ui::ScriptedDialogs dialogs;
     int fileCounter = 0;
 };

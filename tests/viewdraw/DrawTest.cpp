@@ -30,8 +30,14 @@ std::unique_ptr<Picture> Paint(CEcgView& v, int w = kWidth, int h = kHeight)
 }
 
 // x of grid division i of n across the trace area.
-int GridX(const ViewRect& r, int i, int n) { return r.left + int(i * double(r.Width()) / n + 0.5); }
-int GridY(const ViewRect& r, int i, int n) { return r.top + int(i * double(r.Height()) / n + 0.5); }
+int GridX(const ViewRect& r, int i, int n)
+{
+    return r.left + int(i * double(r.Width()) / n + 0.5);
+}
+int GridY(const ViewRect& r, int i, int n)
+{
+    return r.top + int(i * double(r.Height()) / n + 0.5);
+}
 
 // Rows of column x in the trace area that show colour c.
 std::vector<int> RowsOf(const Picture& p, const ViewRect& r, int x, ui::COLORREF c)
@@ -92,7 +98,8 @@ TEST_P(GridTest, ColoursAndSpacing)
     {
         EXPECT_EQ(p->At(gap, y), paper);
     }
-    const int x = GridX(r, 3, 400) + 1 == GridX(r, 4, 400) ? r.left + 1 : (GridX(r, 3, 400) + GridX(r, 4, 400)) / 2;
+    const int x =
+        GridX(r, 3, 400) + 1 == GridX(r, 4, 400) ? r.left + 1 : (GridX(r, 3, 400) + GridX(r, 4, 400)) / 2;
     for (int i : {1, 11, 199})
         EXPECT_EQ(p->At(x, GridY(r, i, 200)), fine) << "horizontal 1 mm " << i;
     EXPECT_EQ(p->At(x, GridY(r, 100, 200)), five);
@@ -100,8 +107,8 @@ TEST_P(GridTest, ColoursAndSpacing)
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedsGainsSchemes, GridTest,
-                         ::testing::Values(GridCase{0, 5, 2}, GridCase{0, 1, 0}, GridCase{0, 7, 5}, GridCase{1, 5, 2},
-                                           GridCase{1, 3, 4}));
+                         ::testing::Values(GridCase{0, 5, 2}, GridCase{0, 1, 0}, GridCase{0, 7, 5},
+                                           GridCase{1, 5, 2}, GridCase{1, 3, 4}));
 
 TEST_F(DrawTest, GridSwitchedOffKeepsTheFiveMillimetreLines)
 {
@@ -186,15 +193,16 @@ TEST_F(DrawTest, TraceColoursOfBothSchemes)
         const ui::COLORREF colour = scheme ? RGB(255, 255, 255) : RGB(70, 70, 255);
         for (int row = 0; row < 3; ++row)
         {
-            int baseline = r.top + int(v.m_traces[size_t(row)]->m_dBaseline * r.Height() / v.m_nAmplitudeUnits);
+            int baseline =
+                r.top + int(v.m_traces[size_t(row)]->m_dBaseline * r.Height() / v.m_nAmplitudeUnits);
             auto rows = RowsOf(*p, r, GridX(r, 133, 400) + 2, colour);
-            EXPECT_THAT(rows, ::testing::Contains(::testing::AllOf(::testing::Ge(baseline - 1),
-                                                                    ::testing::Le(baseline))))
+            EXPECT_THAT(rows, ::testing::Contains(
+                                  ::testing::AllOf(::testing::Ge(baseline - 1), ::testing::Le(baseline))))
                 << "scheme " << scheme << " row " << row;
         }
         // The live sweep clears a band after the newest sample.
-        const int newest = int((v.m_nSamplesPerScreen / 2 - 1) * double(r.Width()) / v.m_nSamplesPerScreen + 0.5) +
-                           r.left;
+        const int newest =
+            int((v.m_nSamplesPerScreen / 2 - 1) * double(r.Width()) / v.m_nSamplesPerScreen + 0.5) + r.left;
         for (int x = newest; x < newest + 10; ++x)
             EXPECT_EQ(p->At(x, r.top + 5), scheme ? RGB(100, 100, 100) : RGB(255, 255, 255)) << x;
     }
@@ -231,17 +239,26 @@ TEST_F(DrawTest, MarkersOfLeadTwo)
     Tserie& lead2 = *v.m_traces[CEcgView::kLeadII];
     Tserie& rate = *v.m_traces[CEcgView::kHeartRate];
     const int S = v.m_nSamplesPerScreen;
-    auto flagAt = [&](int i) -> int8_t {
+    auto flagAt = [&](int i) -> int8_t
+    {
         switch (i)
         {
-        case 5: return 3;     // an R mark too close to the left edge
-        case 400: return -110; // bookmark
-        case 1000: return 1;   // device event
-        case 2000: return 3;   // other beat
-        case 2500: return 2;   // normal beat
-        case 3000: return -102; // Marker 1
-        case 3500: return -100; // comment, live: line without text
-        default: return 0;
+        case 5:
+            return 3; // an R mark too close to the left edge
+        case 400:
+            return -110; // bookmark
+        case 1000:
+            return 1; // device event
+        case 2000:
+            return 3; // other beat
+        case 2500:
+            return 2; // normal beat
+        case 3000:
+            return -102; // Marker 1
+        case 3500:
+            return -100; // comment, live: line without text
+        default:
+            return 0;
         }
     };
     for (int i = 0; i < S; ++i)
@@ -322,12 +339,13 @@ TEST_P(StatusCaptionTest, CaptionsAndValuesOfAnIdleView)
         EXPECT_TRUE(p->seen.Has(label)) << label;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, StatusCaptionTest,
-    ::testing::Values(LanguageCase{0, {"HR", "Weekday | Date | Time", "Mode", "Gain", "Feed", "Filter", "Battery"}},
-                      LanguageCase{1,
-                                   {"HF", "Wochentag | Datum | Uhrzeit", "Mode", "Verstärkung", "Vorschub", "Filter",
-                                    "Batterie"}}));
+INSTANTIATE_TEST_SUITE_P(Languages, StatusCaptionTest,
+                         ::testing::Values(LanguageCase{0,
+                                                        {"HR", "Weekday | Date | Time", "Mode", "Gain",
+                                                         "Feed", "Filter", "Battery"}},
+                                           LanguageCase{1,
+                                                        {"HF", "Wochentag | Datum | Uhrzeit", "Mode",
+                                                         "Verstärkung", "Vorschub", "Filter", "Batterie"}}));
 
 TEST_F(DrawTest, FieldWidthIsTheWiderOfCaptionAndSamplePlusTwenty)
 {
@@ -356,7 +374,9 @@ TEST_F(DrawTest, FilterFieldTexts)
     {
         bool af, f50, f60;
         const char* text;
-    } cases[] = {{false, false, false, "-"}, {true, false, true, "AF | 60 Hz"}, {true, false, false, "AF"},
+    } cases[] = {{false, false, false, "-"},
+                 {true, false, true, "AF | 60 Hz"},
+                 {true, false, false, "AF"},
                  {false, true, false, "50 Hz"}};
     for (const auto& c : cases)
     {
@@ -366,7 +386,8 @@ TEST_F(DrawTest, FilterFieldTexts)
         auto p = Paint(v);
         const auto& texts = p->seen.texts;
         // The filter value follows its caption.
-        auto caption = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "Filter"; });
+        auto caption =
+            std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "Filter"; });
         ASSERT_NE(caption, texts.end());
         ASSERT_NE(caption + 1, texts.end());
         EXPECT_EQ((caption + 1)->text, c.text);
@@ -377,9 +398,9 @@ TEST_F(DrawTest, LowBatteryBlinksAndTheHeartRateShowsWhileMonitoring)
 {
     TestView& v = MakeView();
     v.m_bBatteryOk = 0;
-    v.now = 1709630000;
+    v.SetWall(kTuesday);
     auto even = Paint(v);
-    v.now += 1;
+    v.Advance(std::chrono::seconds(1));
     auto odd = Paint(v);
     ASSERT_EQ(even->seen.images.size(), 1u);
     ASSERT_EQ(odd->seen.images.size(), 1u);

@@ -185,10 +185,10 @@ TEST_P(SweepTest, TicksPaintWhatAFullPaintShows)
     v.m_dHeartRate = 87;
     v.m_bBatteryOk = 0;
     v.m_bRecording = true;
-    v.m_recordStart = v.now - 5;
+    v.m_recordStart = v.WallNow() - 5;
     Tick(25);
     ExpectSamePicture("status fields");
-    v.now += 1;
+    v.Advance(std::chrono::seconds(1));
     v.m_dHeartRate = 142;
     const long long changed = Tick(25);
     if (!GetParam().largeFigures)

@@ -1,30 +1,19 @@
-// Test fixture of the drawing tests: the application state, a view with a fixed clock, .ecg builders.
+// Fixture of the drawing tests: the view fixture with print dialogs and a fixed screen, .ecg builders.
 #pragma once
 
 #include "platform/ui/Print.h"
-#include "platform/ui/Timer.h"
-#include "platform/ui/WinApp.h"
 #include "recording/Fclass.h"
-#include "support/TempHome.h"
-#include "view/EcgAppState.h"
+#include "support/ViewFixture.h"
 #include "view/EcgView.h"
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace viewtest
 {
-
-// A view whose wall clock stands at a fixed moment.
-class TestView : public CEcgView
-{
-public:
-    std::time_t now = 1709630000; // 2024-03-05, a Tuesday
-    std::time_t WallNow() const override { return now; }
-    void Pause(int) override {}
-};
 
 // A sample record: channel 1 is lead II, channel 2 lead I, channel 3 lead III.
 inline EcgRecord Sample(float ii, float i = 0, float iii = 0, int16_t code = 0, uint16_t value = 0)
@@ -46,16 +35,16 @@ inline EcgRecord Mark(int16_t code, uint16_t value = 0)
     return r;
 }
 
-class ViewTest : public mvtest::HomeTest
+// The view fixture with the print dialogs scripted and a fixed screen size; the fixture keeps the view
+// it makes until the test ends, its wall clock on a Tuesday, and its screen print runs for real.
+class ViewTest : public ViewFixture
 {
 protected:
+    static constexpr std::time_t kTuesday = 1709630000; // 2024-03-05
+
     void SetUp() override
     {
-        mvtest::HomeTest::SetUp();
-        state = std::make_unique<CEcgAppState>();
-        app = std::make_unique<ui::CWinApp>("Mirovanta-Ecg");
-        app->SetRegistryKey("Talvo-Telemedicine");
-        ui::SetTimerBackend(&timers);
+        ViewFixture::SetUp();
         ui::SetPrintDialogBackend(&printDialogs);
         CEcgView::SetScreenSizeProvider([] { return std::pair<int, int>(1920, 1040); });
     }
@@ -63,16 +52,15 @@ protected:
     {
         view.reset();
         ui::SetPrintDialogBackend(nullptr);
-        ui::SetTimerBackend(nullptr);
         CEcgView::SetScreenSizeProvider(nullptr);
-        app.reset();
-        state.reset();
-        mvtest::HomeTest::TearDown();
+        ViewFixture::TearDown();
     }
 
     TestView& MakeView()
     {
-        view = std::make_unique<TestView>();
+        view = ViewFixture::MakeView();
+        view->SetWall(kTuesday);
+        view->realPrintScreen = true;
         return *view;
     }
 
@@ -94,9 +82,6 @@ protected:
         return path;
     }
 
-    std::unique_ptr<CEcgAppState> state;
-    std::unique_ptr<ui::CWinApp> app;
-    ui::ScriptedTimers timers;
     ui::ScriptedPrintDialogs printDialogs;
     std::unique_ptr<TestView> view;
 };
