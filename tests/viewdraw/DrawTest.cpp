@@ -2,6 +2,7 @@
 #include "ViewFixture.h"
 #include "res/ViewBitmaps.h"
 
+#include <array>
 #include <gmock/gmock.h>
 
 using namespace viewtest;
@@ -30,8 +31,14 @@ std::unique_ptr<Picture> Paint(CEcgView& v, int w = kWidth, int h = kHeight)
 }
 
 // x of grid division i of n across the trace area.
-int GridX(const ViewRect& r, int i, int n) { return r.left + int(i * double(r.Width()) / n + 0.5); }
-int GridY(const ViewRect& r, int i, int n) { return r.top + int(i * double(r.Height()) / n + 0.5); }
+int GridX(const ViewRect& r, int i, int n)
+{
+    return r.left + int(i * double(r.Width()) / n + 0.5);
+}
+int GridY(const ViewRect& r, int i, int n)
+{
+    return r.top + int(i * double(r.Height()) / n + 0.5);
+}
 
 // Rows of column x in the trace area that show colour c.
 std::vector<int> RowsOf(const Picture& p, const ViewRect& r, int x, ui::COLORREF c)
@@ -92,7 +99,8 @@ TEST_P(GridTest, ColoursAndSpacing)
     {
         EXPECT_EQ(p->At(gap, y), paper);
     }
-    const int x = GridX(r, 3, 400) + 1 == GridX(r, 4, 400) ? r.left + 1 : (GridX(r, 3, 400) + GridX(r, 4, 400)) / 2;
+    const int x =
+        GridX(r, 3, 400) + 1 == GridX(r, 4, 400) ? r.left + 1 : (GridX(r, 3, 400) + GridX(r, 4, 400)) / 2;
     for (int i : {1, 11, 199})
         EXPECT_EQ(p->At(x, GridY(r, i, 200)), fine) << "horizontal 1 mm " << i;
     EXPECT_EQ(p->At(x, GridY(r, 100, 200)), five);
@@ -100,8 +108,8 @@ TEST_P(GridTest, ColoursAndSpacing)
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedsGainsSchemes, GridTest,
-                         ::testing::Values(GridCase{0, 5, 2}, GridCase{0, 1, 0}, GridCase{0, 7, 5}, GridCase{1, 5, 2},
-                                           GridCase{1, 3, 4}));
+                         ::testing::Values(GridCase{0, 5, 2}, GridCase{0, 1, 0}, GridCase{0, 7, 5},
+                                           GridCase{1, 5, 2}, GridCase{1, 3, 4}));
 
 TEST_F(DrawTest, GridSwitchedOffKeepsTheFiveMillimetreLines)
 {
@@ -186,15 +194,16 @@ TEST_F(DrawTest, TraceColoursOfBothSchemes)
         const ui::COLORREF colour = scheme ? RGB(255, 255, 255) : RGB(70, 70, 255);
         for (int row = 0; row < 3; ++row)
         {
-            int baseline = r.top + int(v.m_traces[size_t(row)]->m_dBaseline * r.Height() / v.m_nAmplitudeUnits);
+            int baseline =
+                r.top + int(v.m_traces[size_t(row)]->m_dBaseline * r.Height() / v.m_nAmplitudeUnits);
             auto rows = RowsOf(*p, r, GridX(r, 133, 400) + 2, colour);
-            EXPECT_THAT(rows, ::testing::Contains(::testing::AllOf(::testing::Ge(baseline - 1),
-                                                                    ::testing::Le(baseline))))
+            EXPECT_THAT(rows, ::testing::Contains(
+                                  ::testing::AllOf(::testing::Ge(baseline - 1), ::testing::Le(baseline))))
                 << "scheme " << scheme << " row " << row;
         }
         // The live sweep clears a band after the newest sample.
-        const int newest = int((v.m_nSamplesPerScreen / 2 - 1) * double(r.Width()) / v.m_nSamplesPerScreen + 0.5) +
-                           r.left;
+        const int newest =
+            int((v.m_nSamplesPerScreen / 2 - 1) * double(r.Width()) / v.m_nSamplesPerScreen + 0.5) + r.left;
         for (int x = newest; x < newest + 10; ++x)
             EXPECT_EQ(p->At(x, r.top + 5), scheme ? RGB(100, 100, 100) : RGB(255, 255, 255)) << x;
     }
@@ -231,17 +240,26 @@ TEST_F(DrawTest, MarkersOfLeadTwo)
     Tserie& lead2 = *v.m_traces[CEcgView::kLeadII];
     Tserie& rate = *v.m_traces[CEcgView::kHeartRate];
     const int S = v.m_nSamplesPerScreen;
-    auto flagAt = [&](int i) -> int8_t {
+    auto flagAt = [&](int i) -> int8_t
+    {
         switch (i)
         {
-        case 5: return 3;     // an R mark too close to the left edge
-        case 400: return -110; // bookmark
-        case 1000: return 1;   // device event
-        case 2000: return 3;   // other beat
-        case 2500: return 2;   // normal beat
-        case 3000: return -102; // Marker 1
-        case 3500: return -100; // comment, live: line without text
-        default: return 0;
+        case 5:
+            return 3; // an R mark too close to the left edge
+        case 400:
+            return -110; // bookmark
+        case 1000:
+            return 1; // device event
+        case 2000:
+            return 3; // other beat
+        case 2500:
+            return 2; // normal beat
+        case 3000:
+            return -102; // Marker 1
+        case 3500:
+            return -100; // comment, live: line without text
+        default:
+            return 0;
         }
     };
     for (int i = 0; i < S; ++i)
@@ -322,12 +340,13 @@ TEST_P(StatusCaptionTest, CaptionsAndValuesOfAnIdleView)
         EXPECT_TRUE(p->seen.Has(label)) << label;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, StatusCaptionTest,
-    ::testing::Values(LanguageCase{0, {"HR", "Weekday | Date | Time", "Mode", "Gain", "Feed", "Filter", "Battery"}},
-                      LanguageCase{1,
-                                   {"HF", "Wochentag | Datum | Uhrzeit", "Mode", "Verstärkung", "Vorschub", "Filter",
-                                    "Batterie"}}));
+INSTANTIATE_TEST_SUITE_P(Languages, StatusCaptionTest,
+                         ::testing::Values(LanguageCase{0,
+                                                        {"HR", "Weekday | Date | Time", "Mode", "Gain",
+                                                         "Feed", "Filter", "Battery"}},
+                                           LanguageCase{1,
+                                                        {"HF", "Wochentag | Datum | Uhrzeit", "Mode",
+                                                         "Verstärkung", "Vorschub", "Filter", "Batterie"}}));
 
 TEST_F(DrawTest, FieldWidthIsTheWiderOfCaptionAndSamplePlusTwenty)
 {
@@ -349,6 +368,66 @@ TEST_F(DrawTest, FieldWidthIsTheWiderOfCaptionAndSamplePlusTwenty)
     EXPECT_EQ(v.m_rcTraces.left, v.m_statusWidths[0] + 1);
 }
 
+namespace
+{
+std::array<int, 4> Edges(const ViewRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+} // namespace
+
+// The bands are laid out before anything is drawn: on the screen, inside the Multi View border and on a
+// printer page, which leaves the screen's scroll bars where the hit tests find them.
+TEST_F(DrawTest, BandsOfTheScreenOfMultiViewAndOfAPrinterPage)
+{
+    TestView& v = MakeView();
+    Paint(v);
+    int c = v.m_statusWidths[0];
+    EXPECT_EQ(Edges(v.m_layout.header), (std::array<int, 4>{0, 0, kWidth, 60}));
+    EXPECT_EQ(Edges(v.m_layout.strip), (std::array<int, 4>{0, kHeight - 28, kWidth, kHeight}));
+    EXPECT_EQ(Edges(v.m_layout.column), (std::array<int, 4>{0, 60, c, kHeight - 46}));
+    EXPECT_EQ(Edges(v.m_rcTraces), (std::array<int, 4>{c + 1, 61, kWidth - 18, kHeight - 47}));
+    EXPECT_EQ(Edges(v.m_layout.hScroll), (std::array<int, 4>{0, kHeight - 45, kWidth, kHeight - 28}));
+    EXPECT_EQ(Edges(v.m_layout.vScroll), (std::array<int, 4>{kWidth - 16, 61, kWidth, kHeight - 46}));
+
+    const ViewLayout screen = v.m_layout;
+    ui::CImageDC page(2400, 1600, true);
+    v.m_rcPrint = {0, 0, 2380, 1570};
+    v.m_nPrintScaleX = v.m_nPrintScaleY = 2;
+    page.SetClipBox({0, 0, 2400, 1600});
+    v.OnDraw(&page);
+    c = v.m_statusWidths[0];
+    EXPECT_EQ(Edges(v.m_layout.header), (std::array<int, 4>{0, 0, 2380, 120}));
+    EXPECT_EQ(Edges(v.m_layout.strip), (std::array<int, 4>{0, 1570 - 56, 2380, 1570}));
+    EXPECT_EQ(Edges(v.m_rcTraces), (std::array<int, 4>{c + 1, 121, 2380, 1570 - 56}));
+    EXPECT_EQ(Edges(v.m_layout.hScroll), Edges(screen.hScroll));
+    EXPECT_EQ(Edges(v.m_layout.vScroll), Edges(screen.vScroll));
+
+    state->m_bMultiView = true;
+    TestView& multi = MakeView();
+    Paint(multi);
+    c = multi.m_statusWidths[0];
+    EXPECT_EQ(Edges(multi.m_layout.header), (std::array<int, 4>{4, 4, kWidth - 4, 64}));
+    EXPECT_EQ(Edges(multi.m_rcTraces), (std::array<int, 4>{4 + c + 1, 65, kWidth - 22, kHeight - 51}));
+    EXPECT_EQ(Edges(multi.m_layout.hScroll), (std::array<int, 4>{4, kHeight - 49, kWidth - 4, kHeight - 32}));
+}
+
+// A press goes to the scroll bar where the last paint put it.
+TEST_F(DrawTest, APressPagesTheBarThePaintLaidOut)
+{
+    TestView& v = MakeView();
+    ASSERT_TRUE(v.ShowStoredFile(WriteRecording(std::vector<EcgRecord>(20000, Sample(0))).string()));
+    ASSERT_EQ(v.m_hScrollBar.position, 0);
+    Paint(v);
+    // The track right of the thumb, in the middle of the bar's height.
+    v.OnMouseDown(ui::CView::MouseButton::Left, kWidth / 2, kHeight - 37, false);
+    EXPECT_EQ(v.m_hScrollBar.position, 2);
+    // A bar laid out elsewhere by a paint of another size is not hit there.
+    Paint(v, kWidth, kHeight + 100);
+    v.OnMouseDown(ui::CView::MouseButton::Left, kWidth / 2, kHeight - 37, false);
+    EXPECT_EQ(v.m_hScrollBar.position, 2);
+}
+
 TEST_F(DrawTest, FilterFieldTexts)
 {
     TestView& v = MakeView();
@@ -356,7 +435,9 @@ TEST_F(DrawTest, FilterFieldTexts)
     {
         bool af, f50, f60;
         const char* text;
-    } cases[] = {{false, false, false, "-"}, {true, false, true, "AF | 60 Hz"}, {true, false, false, "AF"},
+    } cases[] = {{false, false, false, "-"},
+                 {true, false, true, "AF | 60 Hz"},
+                 {true, false, false, "AF"},
                  {false, true, false, "50 Hz"}};
     for (const auto& c : cases)
     {
@@ -366,7 +447,8 @@ TEST_F(DrawTest, FilterFieldTexts)
         auto p = Paint(v);
         const auto& texts = p->seen.texts;
         // The filter value follows its caption.
-        auto caption = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "Filter"; });
+        auto caption =
+            std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "Filter"; });
         ASSERT_NE(caption, texts.end());
         ASSERT_NE(caption + 1, texts.end());
         EXPECT_EQ((caption + 1)->text, c.text);
