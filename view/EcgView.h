@@ -405,7 +405,7 @@ public:
     int m_nPageOffset = 0;
     int m_nSavedHrOffset = 0;
     int m_nZoomAnchorX = -1;
-    // The trace area of the last layout.
+    // The trace area of the last layout, under the name the view's code knows it by.
     ViewRect& m_rcTraces = m_layout.traces;
     ViewRect m_rcClient;
     int m_nSavedPosition = 1;
