@@ -65,6 +65,17 @@ struct ViewRect
     int Height() const { return bottom - top; }
 };
 
+// Where one paint puts its bands, worked out before anything is drawn; the drawing and the hit tests
+// read it.
+struct ViewLayout
+{
+    ViewRect area; // the client, inside the Multi View border
+    ViewRect header, column, strip, traces;
+    // Screen only: a printed page leaves the screen's as they were.
+    ViewRect hScroll, vScroll;
+    ViewRect hScrollBand, vScrollBand; // the header-coloured room around each bar
+};
+
 class CEcgAppState;
 
 class CEcgView : public ui::CView
@@ -102,7 +113,10 @@ public:
 
     // Wall clock of recordings and the steady clock of their time limit; tests replace both.
     virtual std::time_t WallNow() const { return std::time(nullptr); }
-    virtual std::chrono::steady_clock::time_point SteadyNow() const { return std::chrono::steady_clock::now(); }
+    virtual std::chrono::steady_clock::time_point SteadyNow() const
+    {
+        return std::chrono::steady_clock::now();
+    }
     // Size of a maximised window's client area, which decides the paper height; the window side
     // sets the provider, the default is a wide screen.
     static void SetScreenSizeProvider(std::function<std::pair<int, int>()> provider);
@@ -240,6 +254,9 @@ public:
 
     void OnDraw(ui::CDC* dc) override;
     void MeasureStatusFields(ui::CDC* dc);
+    // Fills m_layout for a paint on the screen or a printer page, from the client or printable
+    // rectangle and the measured status fields.
+    void LayOut(bool printing);
     void DrawGrid(ui::CDC* dc);
     void DrawTrace(ui::CDC* dc, int row);
     void DrawOutlineRect(ui::CDC* dc, int left, int top, int right, int bottom);
@@ -278,8 +295,7 @@ public:
     std::vector<std::string> m_statusSamples;
     std::vector<int> m_statusWidths;
     std::vector<int> m_statusOrder;
-    ViewRect m_rcHeader, m_rcColumn, m_rcStrip;
-    ViewRect m_rcHScroll, m_rcVScroll;
+    ViewLayout m_layout;
     ViewRect m_rcPrint;
     int m_nPrintScaleX = 1, m_nPrintScaleY = 1;
     int m_nPrintMarginX = 0, m_nPrintMarginY = 0;
@@ -389,7 +405,8 @@ public:
     int m_nPageOffset = 0;
     int m_nSavedHrOffset = 0;
     int m_nZoomAnchorX = -1;
-    ViewRect m_rcTraces;
+    // The trace area of the last layout, under the name the view's code knows it by.
+    ViewRect& m_rcTraces = m_layout.traces;
     ViewRect m_rcClient;
     int m_nSavedPosition = 1;
     int m_nPrintPage = 1;
@@ -675,6 +692,7 @@ public:
         kPartFrame = 8, // lead column, scroll bars
         kPartAll = 15,
     };
+    // The parts of one paint over the last layout.
     void DrawParts(ui::CDC* dc, unsigned parts);
     // After a tick's decoding: brings the window's picture up to date where the tick changed it and
     // asks the window to repaint those rectangles only; a full repaint when the layout changed.
@@ -685,6 +703,18 @@ protected:
     int m_nInvalidates = 0;
 
 private:
+    // The bands of one paint, in the order DrawParts draws them.
+    void DrawTraceArea(ui::CDC* dc);
+    void DrawBands(ui::CDC* dc, unsigned parts); // backgrounds and separators
+    void DrawScrollBars(ui::CDC* dc);
+    void DrawBottomLine(ui::CDC* dc);
+    void DrawStatusFields(ui::CDC* dc);
+    // A status field's text and colour; false for fields that show none.
+    bool StatusFieldValue(int field, std::time_t now, std::string& value, ui::COLORREF& colour);
+    std::string DateTimeFieldText(std::time_t now, ui::COLORREF& colour);
+    void DrawLeadColumn(ui::CDC* dc);
+    void DrawHeartRateScales(ui::CDC* dc);
+
     CEcgAppState& App() const;
     int ProfileInt(const char* section, const char* entry, int def) const;
     std::string ProfileString(const char* section, const char* entry, const std::string& def) const;

@@ -1,4 +1,5 @@
-// One paint of the ECG view: header status fields, lead column, bottom line, paper grid and traces.
+// One paint of the ECG view: the layout, then the trace area, the header band of status fields, the lead
+// column, the bottom line and the scroll bars.
 #include "platform/ui/Cursor.h"
 #include "res/ViewBitmaps.h"
 #include "view/EcgAppState.h"
@@ -35,9 +36,15 @@ template <typename... Args> std::string Format(const char* format, Args... args)
     return text;
 }
 
-int MonthIndex(int m) { return m < 0 ? 0 : (m > 11 ? 11 : m); }
+int MonthIndex(int m)
+{
+    return m < 0 ? 0 : (m > 11 ? 11 : m);
+}
 
-ui::CRect Rc(const ViewRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+ui::CRect Rc(const ViewRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
 
 void Line(CDC* dc, int x0, int y0, int x1, int y1)
 {
@@ -49,6 +56,25 @@ void TextCentred(CDC* dc, int left, int width, int y, const std::string& text)
 {
     ui::CSize size = dc->GetTextExtent(text);
     dc->TextOut(left + (width - size.cx) / 2, y, text);
+}
+
+// The local time that many seconds into a recording started at start; a year the clock cannot hold
+// counts as 3000.
+std::tm TimeInto(mv::DateTime start, long long seconds)
+{
+    if (start.year < 1970 || start.year > 3000)
+        start.year = 3000;
+    const std::time_t t0 = start.ToTime();
+    const std::time_t shown = (t0 == -1 ? 0 : t0) + std::time_t(seconds);
+    std::tm tm{};
+    localtime_r(&shown, &tm);
+    return tm;
+}
+
+// A day as the bottom line writes it: "05. Mar 2024".
+std::string DayText(int day, const char* month, int year)
+{
+    return Format("%02d. %s %04d", day, month, year);
 }
 
 void Pieces(CDC* dc, int x, int top, int firstLine, int lineHeight, const std::string& text)
@@ -64,27 +90,47 @@ COLORREF CEcgView::SchemeColour(int scheme, int role)
     const bool dark = scheme == 1;
     switch (role)
     {
-    case kClrHeader: return RGB(240, 240, 240);
-    case kClrTraceArea: return dark ? RGB(70, 70, 70) : RGB(255, 255, 255);
-    case kClrSeparator: return RGB(140, 140, 140);
-    case kClrText: return RGB(0, 0, 0);
-    case kClrHighlight: return RGB(255, 0, 0);
-    case kClrTrace: return dark ? RGB(255, 255, 255) : RGB(70, 70, 255);
-    case kClrSpeed: return RGB(255, 0, 20);
-    case kClrGpsCurve: return RGB(0, 255, 88);
-    case kClrGrid5: return dark ? RGB(100, 100, 100) : RGB(210, 210, 210);
-    case kClrGrid1: return dark ? RGB(80, 80, 80) : RGB(240, 240, 240);
-    case kClrEvent: return dark ? RGB(255, 100, 100) : RGB(255, 180, 180);
-    case kClrComment: return dark ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    case kClrEctopic: return RGB(255, 0, 0);
-    case kClrNormalBeat: return dark ? RGB(255, 255, 255) : RGB(0, 0, 0);
-    case kClrGpsMarker: return dark ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    case kClrHeader:
+        return RGB(240, 240, 240);
+    case kClrTraceArea:
+        return dark ? RGB(70, 70, 70) : RGB(255, 255, 255);
+    case kClrSeparator:
+        return RGB(140, 140, 140);
+    case kClrText:
+        return RGB(0, 0, 0);
+    case kClrHighlight:
+        return RGB(255, 0, 0);
+    case kClrTrace:
+        return dark ? RGB(255, 255, 255) : RGB(70, 70, 255);
+    case kClrSpeed:
+        return RGB(255, 0, 20);
+    case kClrGpsCurve:
+        return RGB(0, 255, 88);
+    case kClrGrid5:
+        return dark ? RGB(100, 100, 100) : RGB(210, 210, 210);
+    case kClrGrid1:
+        return dark ? RGB(80, 80, 80) : RGB(240, 240, 240);
+    case kClrEvent:
+        return dark ? RGB(255, 100, 100) : RGB(255, 180, 180);
+    case kClrComment:
+        return dark ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    case kClrEctopic:
+        return RGB(255, 0, 0);
+    case kClrNormalBeat:
+        return dark ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    case kClrGpsMarker:
+        return dark ? RGB(255, 255, 255) : RGB(0, 0, 0);
     // The dark scheme's bookmark is a lighter green that stands out on the grey paper.
-    case kClrBookmark: return dark ? RGB(120, 230, 90) : RGB(60, 180, 30);
-    case kClrErase: return dark ? RGB(100, 100, 100) : RGB(255, 255, 255);
-    case kClrCursor: return dark ? RGB(255, 255, 10) : RGB(10, 160, 10);
-    case kClrActiveBorder: return RGB(120, 120, 180);
-    default: return RGB(0, 0, 0);
+    case kClrBookmark:
+        return dark ? RGB(120, 230, 90) : RGB(60, 180, 30);
+    case kClrErase:
+        return dark ? RGB(100, 100, 100) : RGB(255, 255, 255);
+    case kClrCursor:
+        return dark ? RGB(255, 255, 10) : RGB(10, 160, 10);
+    case kClrActiveBorder:
+        return RGB(120, 120, 180);
+    default:
+        return RGB(0, 0, 0);
     }
 }
 
@@ -96,15 +142,16 @@ void CEcgView::InitStatusFields()
     auto tr = [german](const char* en, const char* de) { return std::string(german ? de : en); };
     if (multi)
     {
-        m_statusOrder = {kFieldHeartRate, kFieldGain,   kFieldFeed,     kFieldFilter,
+        m_statusOrder = {kFieldHeartRate, kFieldGain,    kFieldFeed,     kFieldFilter,
                          kFieldHrLimits,  kFieldBattery, kFieldRecording};
-        m_statusCaptions = {tr("HR", "HF"), tr("Gain", "Verstärkung"), tr("Feed", "Vorschub"), "Filter",
-                            "HR Low | HR High", tr("Battery", "Batterie"), "Rec"};
+        m_statusCaptions = {tr("HR", "HF"), tr("Gain", "Verstärkung"), tr("Feed", "Vorschub"),
+                            "Filter",       "HR Low | HR High",        tr("Battery", "Batterie"),
+                            "Rec"};
         m_statusSamples = {"99999", "9.9 mm/mV", "9999 mm/s", "AF | 99 Hz", "999 | 999", "Low", "RECORD"};
     }
     else
     {
-        m_statusOrder = {kFieldHeartRate, kFieldDateTime, kFieldMode,   kFieldGain,     kFieldFeed,
+        m_statusOrder = {kFieldHeartRate, kFieldDateTime, kFieldMode,    kFieldGain,     kFieldFeed,
                          kFieldFilter,    kFieldXCursor,  kFieldYCursor, kFieldHrLimits, kFieldBattery};
         m_statusCaptions = {tr("HR", "HF"),
                             tr("Weekday | Date | Time", "Wochentag | Datum | Uhrzeit"),
@@ -116,8 +163,9 @@ void CEcgView::InitStatusFields()
                             "Y-Cursor",
                             "HR Low | HR High",
                             tr("Battery", "Batterie")};
-        m_statusSamples = {"99999",     "Mon | 99. WWW | 99:99:99", "Goldberger II",     "9.9 mm/mV", "9999 mm/s",
-                           "AF | 99 Hz", "99999 ms (HF 999)",       "9999 mV",           "999 | 999", "Low"};
+        m_statusSamples = {
+            "99999",      "Mon | 99. WWW | 99:99:99", "Goldberger II", "9.9 mm/mV", "9999 mm/s",
+            "AF | 99 Hz", "99999 ms (HF 999)",        "9999 mV",       "999 | 999", "Low"};
     }
     m_statusWidths.assign(m_statusCaptions.size(), 0);
 }
@@ -139,8 +187,10 @@ void CEcgView::MeasureStatusFields(CDC* dc)
         case kFieldBattery:
         case kFieldMode:
         case kFieldDateTime:
-        case kFieldFilter: break;
-        default: continue;
+        case kFieldFilter:
+            break;
+        default:
+            continue;
         }
         dc->SelectFont({m_normalFontHeight * sy, false});
         int caption = dc->GetTextExtent(m_statusCaptions[k]).cx;
@@ -185,67 +235,100 @@ void CEcgView::OnDraw(CDC* target)
     else
         memDC.emplace(target);
     MeasureStatusFields(target);
+    LayOut(printing);
     DrawParts(&*memDC, kPartAll);
     if (window)
         RememberSweep(target->GetBkColor());
+}
+
+void CEcgView::LayOut(bool printing)
+{
+    const CEcgAppState* app = GetAppState();
+    const int sy = printing ? m_nPrintScaleY : 1;
+    ViewRect a = printing ? m_rcPrint : m_rcClient;
+    if (app && app->m_bMultiView && !printing)
+        a = {a.left + 4, a.top + 4, a.right - 4, a.bottom - 4};
+    const int header = 60 * sy;
+    const int strip = 28 * sy;
+    const int column = m_statusWidths.empty() ? 0 : m_statusWidths[0];
+    ViewLayout& l = m_layout;
+    l.area = a;
+    l.header = {a.left, a.top, a.right, a.top + header};
+    l.strip = {a.left, a.bottom - strip, a.right, a.bottom};
+    if (printing)
+    {
+        // No room for scroll bars; the screen's stay where they were.
+        l.column = {a.left, a.top + header, a.left + column, a.bottom - strip};
+        l.traces = {a.left + column + 1, a.top + header + 1, a.right, a.bottom - strip};
+        return;
+    }
+    l.column = {a.left, a.top + header, a.left + column, a.bottom - 46};
+    l.traces = {a.left + column + 1, a.top + header + 1, a.right - 18, a.bottom - 47};
+    l.hScroll = {a.left, a.bottom - 45, a.right, a.bottom - 28};
+    l.vScroll = {a.right - 16, a.top + 61, a.right, a.bottom - 46};
+    l.hScrollBand = {a.left, a.bottom - 46, a.right, a.bottom - 28};
+    l.vScrollBand = {a.right - 17, a.top + 61, a.right, a.bottom - 46};
 }
 
 void CEcgView::DrawParts(CDC* dc, unsigned parts)
 {
     const bool printing = dc->IsPrinting();
     const CEcgAppState* app = GetAppState();
-    const bool multi = app && app->m_bMultiView;
-    const int sx = printing ? m_nPrintScaleX : 1;
     const int sy = printing ? m_nPrintScaleY : 1;
 
-    // 3. Colours of the scheme; every trace is drawn in the trace colour.
+    // Colours of the scheme; every trace is drawn in the trace colour.
     for (int role = 0; role < kColourRoles; ++role)
         m_colours[size_t(role)] = SchemeColour(m_nColorScheme, role);
     for (auto& t : m_traces)
         t->m_penColour = Colour(kClrTrace);
 
-    // 4. Trace-area background behind everything drawn into the area.
+    // The trace area's background behind everything drawn into the area.
     dc->SetBkColor(Colour(kClrTraceArea));
     const ui::CPen oldPen = dc->SelectPen({ui::PS_SOLID, 1, Colour(kClrSeparator)});
     const ui::CFont oldFont = dc->GetFont();
-
-    // 5. Layout.
-    ViewRect client = printing ? m_rcPrint : m_rcClient;
-    if (multi && !printing)
-        client = {client.left + 4, client.top + 4, client.right - 4, client.bottom - 4};
-    const int header = 60 * sy;
-    const int strip = 28 * sy;
-    const int column = m_statusWidths.empty() ? 0 : m_statusWidths[0];
-    m_rcHeader = {client.left, client.top, client.right, client.top + header};
-    m_rcStrip = {client.left, client.bottom - strip, client.right, client.bottom};
-    if (printing)
-    {
-        m_rcColumn = {client.left, client.top + header, client.left + column, client.bottom - strip};
-        m_rcTraces = {client.left + column + 1, client.top + header + 1, client.right, client.bottom - strip};
-    }
-    else
-    {
-        m_rcColumn = {client.left, client.top + header, client.left + column, client.bottom - 46};
-        m_rcTraces = {client.left + column + 1, client.top + header + 1, client.right - 18, client.bottom - 47};
-    }
     if (parts & kPartTraces)
-        dc->FillSolidRect(Rc(m_rcTraces), Colour(kClrTraceArea));
-
-    // 8 (fonts first, as every part below writes). Heights scale with the printer.
+        dc->FillSolidRect(Rc(m_layout.traces), Colour(kClrTraceArea));
+    // Fonts first, as every part below writes; heights scale with the printer.
     dc->SelectFont({m_normalFontHeight * sy, false});
+    if (parts & kPartTraces)
+        DrawTraceArea(dc);
 
-    // 6. Content of the trace area.
-    const bool content = (parts & kPartTraces) != 0;
-    if (content && m_bOverview)
+    DrawBands(dc, parts);
+    if (!printing && (parts & kPartFrame))
+        DrawScrollBars(dc);
+    // The document keeps the program's name.
+    if (ui::CDocument* doc = GetDocument())
+        doc->SetTitle("Mirovanta");
+    if (parts & kPartStrip)
+        DrawBottomLine(dc);
+    if (parts & kPartHeader)
+        DrawStatusFields(dc);
+    if (parts & kPartFrame)
+        DrawLeadColumn(dc);
+
+    // The Multi View border tells the active view from the others.
+    if (app && app->m_bMultiView && !printing && !m_bOverview)
     {
-        DrawGrid(dc);
+        dc->SelectPen({ui::PS_SOLID, 8, m_bActive ? Colour(kClrActiveBorder) : Colour(kClrHeader)});
+        DrawOutlineRect(dc, m_rcClient.left, m_rcClient.top, m_rcClient.right, m_rcClient.bottom);
+    }
+
+    // The previous font and pen; the memory context copies the picture when it goes.
+    dc->SelectFont(oldFont);
+    dc->SelectPen(oldPen);
+}
+
+void CEcgView::DrawTraceArea(CDC* dc)
+{
+    DrawGrid(dc);
+    if (m_bOverview)
+    {
         static const int leadTrace[6] = {kLeadI, kLeadII, kLeadIII, kAvl, kAvr, kAvf};
         int lead = m_nOverviewLead >= 0 && m_nOverviewLead < 6 ? m_nOverviewLead : 1;
         DrawOverview(dc, leadTrace[lead]);
     }
-    else if (content && m_bHeartRateView)
+    else if (m_bHeartRateView)
     {
-        DrawGrid(dc);
         DrawHeartRateCurve(dc, kHeartRate);
         DrawCursors(dc);
         if (m_bShowGps)
@@ -254,108 +337,187 @@ void CEcgView::DrawParts(CDC* dc, unsigned parts)
             DrawGpsCurve(dc, kGps);
         }
     }
-    else if (content && !m_bOverview && !m_bHeartRateView)
+    else
     {
-        DrawGrid(dc);
         for (int row = 0; row < m_nTraceCount; ++row)
             DrawTrace(dc, row);
         if (m_bEcgOpen)
             DrawCursors(dc);
     }
+}
 
-    // 7. Header, column and strip on the header background, with their separators.
+void CEcgView::DrawBands(CDC* dc, unsigned parts)
+{
+    const ViewLayout& l = m_layout;
     const COLORREF headerBg = Colour(kClrHeader);
     dc->SetBkColor(headerBg);
     if (parts & kPartFrame)
-        dc->FillSolidRect(Rc(m_rcColumn), headerBg);
+        dc->FillSolidRect(Rc(l.column), headerBg);
     if (parts & kPartHeader)
-        dc->FillSolidRect(Rc(m_rcHeader), headerBg);
+        dc->FillSolidRect(Rc(l.header), headerBg);
     if (parts & kPartStrip)
-        dc->FillSolidRect(Rc(m_rcStrip), headerBg);
+        dc->FillSolidRect(Rc(l.strip), headerBg);
     dc->SelectPen({ui::PS_SOLID, 1, Colour(kClrSeparator)});
-    Line(dc, client.left, m_rcHeader.bottom, client.right, m_rcHeader.bottom);
-    Line(dc, m_rcColumn.right, m_rcColumn.top, m_rcColumn.right, m_rcColumn.bottom);
-    Line(dc, client.left, m_rcStrip.top, client.right, m_rcStrip.top);
+    Line(dc, l.area.left, l.header.bottom, l.area.right, l.header.bottom);
+    Line(dc, l.column.right, l.column.top, l.column.right, l.column.bottom);
+    Line(dc, l.area.left, l.strip.top, l.area.right, l.strip.top);
+}
 
-    // 8. Scroll bars beside the trace area (screen only).
-    if (!printing)
-    {
-        m_rcHScroll = {client.left, client.bottom - 45, client.right, client.bottom - 28};
-        m_rcVScroll = {client.right - 16, client.top + 61, client.right, client.bottom - 46};
-    }
-    if (!printing && (parts & kPartFrame))
-    {
-        dc->FillSolidRect({client.left, client.bottom - 46, client.right, client.bottom - 28}, headerBg);
-        dc->FillSolidRect({client.right - 17, client.top + 61, client.right, client.bottom - 46}, headerBg);
-        Line(dc, client.left, client.bottom - 46, client.right, client.bottom - 46);
-        Line(dc, client.right - 17, client.top + 61, client.right - 17, client.bottom - 46);
-        DrawScrollBar(dc, m_rcHScroll, m_hScrollBar, true);
-        DrawScrollBar(dc, m_rcVScroll, m_vScrollBar, false);
-    }
+void CEcgView::DrawScrollBars(CDC* dc)
+{
+    const ViewLayout& l = m_layout;
+    dc->FillSolidRect(Rc(l.hScrollBand), Colour(kClrHeader));
+    dc->FillSolidRect(Rc(l.vScrollBand), Colour(kClrHeader));
+    Line(dc, l.hScrollBand.left, l.hScrollBand.top, l.hScrollBand.right, l.hScrollBand.top);
+    Line(dc, l.vScrollBand.left, l.vScrollBand.top, l.vScrollBand.left, l.vScrollBand.bottom);
+    DrawScrollBar(dc, l.hScroll, m_hScrollBar, true);
+    DrawScrollBar(dc, l.vScroll, m_vScrollBar, false);
+}
 
-    // 9, 10. Fonts: normal, bold and the label font; the document keeps the program's name.
-    const ui::CFont normal{m_normalFontHeight * sy, false};
-    const ui::CFont bold{m_boldFontHeight * sy, true};
-    if (ui::CDocument* doc = GetDocument())
-        doc->SetTitle("Mirovanta");
-
-    // 11. The bottom line.
-    dc->SelectFont(normal);
-    dc->SetTextColor(Colour(kClrText));
+void CEcgView::DrawBottomLine(CDC* dc)
+{
+    const bool printing = dc->IsPrinting();
+    const CEcgAppState* app = GetAppState();
+    const bool multi = app && app->m_bMultiView;
+    const bool german = app && app->m_nLanguage == 1;
     std::string bottom;
     std::string recTime;
-    const bool dicom = app && app->m_bStartedWithDicomFile;
-    if (dicom && m_bEcgOpen)
+    if (app && app->m_bStartedWithDicomFile && m_bEcgOpen)
     {
         bottom = m_strDicomPatientName + " #" + Format("%04d", std::atoi(m_strDicomPatientNumber.c_str()));
         if (!m_strDicomBirthDate.empty() && !multi)
             bottom += ", Birthdate " + m_strDicomBirthDate + " ";
         std::tm t = m_dicomStudyDate.ToTm();
         bottom += Format("| ECG #%s, %s, Starttime %02d:%02d:%02d", m_strDicomPatientId.c_str(),
-                         Format("%02d. %s %04d", t.tm_mday, kMonthsEn[MonthIndex(t.tm_mon)],
-                                t.tm_year + 1900)
-                             .c_str(),
+                         DayText(t.tm_mday, kMonthsEn[MonthIndex(t.tm_mon)], t.tm_year + 1900).c_str(),
                          t.tm_hour, t.tm_min, t.tm_sec);
     }
     else
     {
         bottom = m_strPatientTexts[0] + " " + m_strPatientTexts[4];
         if (m_bEcgOpen)
-        {
-            const bool german = app && app->m_nLanguage == 1;
             bottom += Format("| %s, Starttime %02d:%02d:%02d",
-                             Format("%02d. %s %04d", m_ecgDate.day,
-                                    (german ? kMonthsDe : kMonthsEn)[MonthIndex(m_ecgDate.month - 1)],
-                                    m_ecgDate.year)
+                             DayText(m_ecgDate.day,
+                                     (german ? kMonthsDe : kMonthsEn)[MonthIndex(m_ecgDate.month - 1)],
+                                     m_ecgDate.year)
                                  .c_str(),
                              m_ecgDate.hour, m_ecgDate.minute, m_ecgDate.second);
-        }
         else if (m_bRecording && multi)
         {
             long long elapsed = (long long)(WallNow() - m_recordStart);
-            recTime = elapsed > 0 ? Format(" | Rec Time: %02d:%02d:%02d", int(elapsed / 3600), int(elapsed / 60 % 60),
-                                           int(elapsed % 60))
+            recTime = elapsed > 0 ? Format(" | Rec Time: %02d:%02d:%02d", int(elapsed / 3600),
+                                           int(elapsed / 60 % 60), int(elapsed % 60))
                                   : std::string("-");
         }
         if (!m_bEcgOpen && app && (app->m_nComMode != 0 || multi))
-            bottom = (app->m_nComMode != 0 ? GetDeviceLabel(m_nServerDevice) : m_strDeviceName) + " | " + bottom;
+            bottom =
+                (app->m_nComMode != 0 ? GetDeviceLabel(m_nServerDevice) : m_strDeviceName) + " | " + bottom;
     }
-    const int bottomX = m_rcStrip.left + 10 * sx;
-    const int bottomY = m_rcStrip.top + 7 * sy;
-    if (parts & kPartStrip)
-        dc->TextOut(bottomX, bottomY, bottom);
-    if ((parts & kPartStrip) && !recTime.empty())
+    const int x = m_layout.strip.left + 10 * (printing ? m_nPrintScaleX : 1);
+    const int y = m_layout.strip.top + 7 * (printing ? m_nPrintScaleY : 1);
+    dc->SelectFont({m_normalFontHeight * (printing ? m_nPrintScaleY : 1), false});
+    dc->SetTextColor(Colour(kClrText));
+    dc->TextOut(x, y, bottom);
+    if (!recTime.empty())
     {
         dc->SetTextColor(Colour(kClrHighlight));
-        dc->TextOut(bottomX + dc->GetTextExtent(bottom).cx, bottomY, recTime);
+        dc->TextOut(x + dc->GetTextExtent(bottom).cx, y, recTime);
         dc->SetTextColor(Colour(kClrText));
     }
+}
 
-    // 12. Status fields, left to right.
+std::string CEcgView::DateTimeFieldText(std::time_t now, COLORREF& colour)
+{
+    if (m_bRecording)
+    {
+        if (!m_bConnected)
+            m_recordStart = now;
+        long long elapsed = (long long)(now - m_recordStart);
+        colour = Colour(kClrHighlight);
+        return elapsed > 0
+                   ? Format("%02d:%02d:%02d", int(elapsed / 3600), int(elapsed / 60 % 60), int(elapsed % 60))
+                   : "-";
+    }
+    if (!m_bEcgOpen)
+        return "-";
+    long long seconds = m_bOverview ? (long long)GetOverviewPosition(m_bPrinting) * m_nOverviewSamples / 500
+                                    : ((long long)m_nPageOffset +
+                                       (long long)GetPagePosition(m_bPrinting) * (m_nSamplesPerScreen / 2)) /
+                                          500;
+    const CEcgAppState* app = GetAppState();
     const bool german = app && app->m_nLanguage == 1;
-    int x = client.left;
+    // A DICOM file shown from the command line is no repository recording: its study's date.
+    const bool dicomShown = app && app->m_bStartedWithDicomFile && !m_strDicomTempPath.empty();
+    const std::tm tm = TimeInto(dicomShown ? m_dicomStudyDate : m_ecgDate, seconds);
+    return Format("%s | %02d. %s | %02d:%02d:%02d", (german ? kDaysDe : kDaysEn)[tm.tm_wday], tm.tm_mday,
+                  (german ? kMonthsDe : kMonthsEn)[tm.tm_mon], tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+bool CEcgView::StatusFieldValue(int field, std::time_t now, std::string& value, COLORREF& colour)
+{
+    switch (field)
+    {
+    case kFieldHeartRate:
+        value = (m_dHeartRate > 0 && m_bMonitoring) ? Format("%d", int(m_dHeartRate)) : "-";
+        colour = Colour(kClrHighlight);
+        return true;
+    case kFieldDateTime:
+        value = DateTimeFieldText(now, colour);
+        return true;
+    case kFieldMode:
+        if (m_bOverview)
+        {
+            static const char* const leads[6] = {"I", "II", "III", "aVL", "-aVR", "aVF"};
+            value = leads[m_nOverviewLead >= 0 && m_nOverviewLead < 6 ? m_nOverviewLead : 1];
+        }
+        else if (m_bHeartRateView)
+            value = m_bFoetusMode ? "CTG" : "Heart Rate";
+        else if (m_nEcgMode >= 0 && size_t(m_nEcgMode) < m_modeNames.size())
+            value = m_modeNames[size_t(m_nEcgMode)];
+        return true;
+    case kFieldGain:
+    {
+        int step = m_bOverview ? m_nOverviewGainStep : m_nGainStep;
+        if (m_bHeartRateView && !m_bOverview)
+            value = "-";
+        else if (step >= 0 && size_t(step) < m_gainCaptions.size())
+            value = m_gainCaptions[size_t(step)];
+        return true;
+    }
+    case kFieldFeed:
+    {
+        const auto& captions = (m_bHeartRateView && !m_bOverview) ? m_hrFeedCaptions : m_feedCaptions;
+        int step = m_bOverview ? m_nOverviewFeedStep : (m_bHeartRateView ? m_nHrFeedStep : m_nFeedStep);
+        if (step >= 0 && size_t(step) < captions.size())
+            value = captions[size_t(step)];
+        return true;
+    }
+    case kFieldFilter:
+    {
+        const bool mains = m_bFilter50Hz || m_bFilter60Hz;
+        if (m_bFilterAF)
+            value = mains ? "AF | " : "AF";
+        if (mains)
+            value += m_bFilter50Hz ? "50 Hz" : "60 Hz";
+        if (value.empty())
+            value = "-";
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CEcgView::DrawStatusFields(CDC* dc)
+{
+    const bool printing = dc->IsPrinting();
+    const int sy = printing ? m_nPrintScaleY : 1;
+    const ui::CFont normal{m_normalFontHeight * sy, false};
+    const ui::CFont bold{m_boldFontHeight * sy, true};
+    const ViewRect& header = m_layout.header;
+    int x = m_layout.area.left;
     const std::time_t now = WallNow();
-    for (size_t k = 0; (parts & kPartHeader) && k < m_statusOrder.size() && k < m_statusWidths.size(); ++k)
+    for (size_t k = 0; k < m_statusOrder.size() && k < m_statusWidths.size(); ++k)
     {
         const int field = m_statusOrder[k];
         const int w = m_statusWidths[k];
@@ -368,114 +530,27 @@ void CEcgView::DrawParts(CDC* dc, unsigned parts)
         {
             dc->SelectFont(normal);
             dc->SetTextColor(Colour(kClrText));
-            TextCentred(dc, x, w, m_rcHeader.top + 8 * sy, m_statusCaptions[k]);
+            TextCentred(dc, x, w, header.top + 8 * sy, m_statusCaptions[k]);
         }
         std::string value;
         COLORREF colour = Colour(kClrText);
-        bool hasValue = true;
-        switch (field)
-        {
-        case kFieldHeartRate:
-            value = (m_dHeartRate > 0 && m_bMonitoring) ? Format("%d", int(m_dHeartRate)) : "-";
-            colour = Colour(kClrHighlight);
-            break;
-        case kFieldDateTime:
-            if (m_bRecording)
-            {
-                if (!m_bConnected)
-                    m_recordStart = now;
-                long long elapsed = (long long)(now - m_recordStart);
-                value = elapsed > 0 ? Format("%02d:%02d:%02d", int(elapsed / 3600), int(elapsed / 60 % 60),
-                                             int(elapsed % 60))
-                                    : "-";
-                colour = Colour(kClrHighlight);
-            }
-            else if (m_bEcgOpen)
-            {
-                long long seconds = m_bOverview
-                                        ? (long long)GetOverviewPosition(m_bPrinting) * m_nOverviewSamples / 500
-                                        : ((long long)m_nPageOffset +
-                                           (long long)GetPagePosition(m_bPrinting) * (m_nSamplesPerScreen / 2)) /
-                                              500;
-                // A DICOM file shown from the command line is no repository recording: its study's date.
-                const bool dicomShown = app && app->m_bStartedWithDicomFile && !m_strDicomTempPath.empty();
-                mv::DateTime base = dicomShown ? m_dicomStudyDate : m_ecgDate;
-                if (base.year < 1970 || base.year > 3000)
-                    base.year = 3000;
-                std::time_t t0 = base.ToTime();
-                std::time_t shown = (t0 == -1 ? 0 : t0) + std::time_t(seconds);
-                std::tm tm{};
-                localtime_r(&shown, &tm);
-                value = Format("%s | %02d. %s | %02d:%02d:%02d", (german ? kDaysDe : kDaysEn)[tm.tm_wday], tm.tm_mday,
-                               (german ? kMonthsDe : kMonthsEn)[tm.tm_mon], tm.tm_hour, tm.tm_min, tm.tm_sec);
-            }
-            else
-                value = "-";
-            break;
-        case kFieldMode:
-            if (m_bOverview)
-            {
-                static const char* const leads[6] = {"I", "II", "III", "aVL", "-aVR", "aVF"};
-                value = leads[m_nOverviewLead >= 0 && m_nOverviewLead < 6 ? m_nOverviewLead : 1];
-            }
-            else if (m_bHeartRateView)
-                value = m_bFoetusMode ? "CTG" : "Heart Rate";
-            else if (m_nEcgMode >= 0 && size_t(m_nEcgMode) < m_modeNames.size())
-                value = m_modeNames[size_t(m_nEcgMode)];
-            break;
-        case kFieldGain:
-        {
-            int step = m_bOverview ? m_nOverviewGainStep : m_nGainStep;
-            if (m_bHeartRateView && !m_bOverview)
-                value = "-";
-            else if (step >= 0 && size_t(step) < m_gainCaptions.size())
-                value = m_gainCaptions[size_t(step)];
-            break;
-        }
-        case kFieldFeed:
-        {
-            const auto& captions = (m_bHeartRateView && !m_bOverview) ? m_hrFeedCaptions : m_feedCaptions;
-            int step = m_bOverview ? m_nOverviewFeedStep : (m_bHeartRateView ? m_nHrFeedStep : m_nFeedStep);
-            if (step >= 0 && size_t(step) < captions.size())
-                value = captions[size_t(step)];
-            break;
-        }
-        case kFieldFilter:
-        {
-            const bool mains = m_bFilter50Hz || m_bFilter60Hz;
-            if (m_bFilterAF)
-                value = mains ? "AF | " : "AF";
-            if (mains)
-                value += m_bFilter50Hz ? "50 Hz" : "60 Hz";
-            if (value.empty())
-                value = "-";
-            break;
-        }
-        case kFieldBattery:
-            hasValue = false;
-            if (!printing)
-            {
-                int id = m_bBatteryOk ? res::IDB_BATTERY_OK
-                                      : ((now % 2) ? res::IDB_BATTERY : res::IDB_BATTERY_WARNING);
-                const ui::Bitmap& b = res::ViewBitmap(id);
-                dc->DrawBitmap(id, b, x + (w - b.width) / 2, m_rcHeader.top + 30);
-            }
-            break;
-        case kFieldRecording:
-            hasValue = false;
-            if (!printing && m_bRecording)
-            {
-                const ui::Bitmap& b = res::ViewBitmap(res::IDB_RECORDING);
-                dc->DrawBitmap(res::IDB_RECORDING, b, x - b.width / 2, m_rcHeader.top + 30);
-            }
-            break;
-        default: hasValue = false; break;
-        }
-        if (hasValue)
+        if (StatusFieldValue(field, now, value, colour))
         {
             dc->SelectFont(bold);
             dc->SetTextColor(colour);
-            TextCentred(dc, x, w, m_rcHeader.top + 30 * sy, value);
+            TextCentred(dc, x, w, header.top + 30 * sy, value);
+        }
+        else if (field == kFieldBattery && !printing)
+        {
+            int id = m_bBatteryOk ? res::IDB_BATTERY_OK
+                                  : ((now % 2) ? res::IDB_BATTERY : res::IDB_BATTERY_WARNING);
+            const ui::Bitmap& b = res::ViewBitmap(id);
+            dc->DrawBitmap(id, b, x + (w - b.width) / 2, header.top + 30);
+        }
+        else if (field == kFieldRecording && !printing && m_bRecording)
+        {
+            const ui::Bitmap& b = res::ViewBitmap(res::IDB_RECORDING);
+            dc->DrawBitmap(res::IDB_RECORDING, b, x - b.width / 2, header.top + 30);
         }
         x += w;
         bool separator = true;
@@ -486,74 +561,70 @@ void CEcgView::DrawParts(CDC* dc, unsigned parts)
         if (separator)
         {
             dc->SelectPen({ui::PS_SOLID, 1, Colour(kClrSeparator)});
-            Line(dc, x, m_rcHeader.top, x, m_rcHeader.bottom);
+            Line(dc, x, header.top, x, header.bottom);
         }
     }
+}
 
-    // 13. Left column: lead labels, overview times or the heart-rate scales.
-    dc->SelectFont(normal);
+void CEcgView::DrawLeadColumn(CDC* dc)
+{
+    const int sy = dc->IsPrinting() ? m_nPrintScaleY : 1;
+    const ViewRect& column = m_layout.column;
+    dc->SelectFont({m_normalFontHeight * sy, false});
     dc->SetTextColor(Colour(kClrText));
     const int rows = m_bOverview ? 10 : (m_bHeartRateView ? 1 : std::max(m_nModeTraceCount, 1));
-    const int q = m_rcColumn.Height() / rows;
-    for (int r = 0; (parts & kPartFrame) && r < rows; ++r)
+    const int q = column.Height() / rows;
+    for (int r = 0; r < rows; ++r)
     {
-        int rowTop = m_rcColumn.top + r * q;
+        int rowTop = column.top + r * q;
         if (r > 0)
         {
             dc->SelectPen({ui::PS_SOLID, 1, Colour(kClrSeparator)});
-            Line(dc, m_rcColumn.left, rowTop, m_rcColumn.right, rowTop);
+            Line(dc, column.left, rowTop, column.right, rowTop);
         }
         int labelY = rowTop + q / 2 - 5 * sy;
         if (m_bOverview)
         {
-            int sample = OverviewSampleAt(m_rcTraces.left, labelY, m_bPrinting);
-            mv::DateTime base = m_ecgDate;
-            if (base.year < 1970 || base.year > 3000)
-                base.year = 3000;
-            std::time_t t0 = base.ToTime();
-            std::time_t shown = (t0 == -1 ? 0 : t0) + sample / 500;
-            std::tm tm{};
-            localtime_r(&shown, &tm);
-            TextCentred(dc, m_rcColumn.left, m_rcColumn.Width(), labelY,
+            // Each overview row is labelled with the time its first sample was taken.
+            const std::tm tm =
+                TimeInto(m_ecgDate, OverviewSampleAt(m_layout.traces.left, labelY, m_bPrinting) / 500);
+            TextCentred(dc, column.left, column.Width(), labelY,
                         Format("%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec));
         }
         else if (!m_bHeartRateView && size_t(r) < m_traceLabels.size())
-            TextCentred(dc, m_rcColumn.left, m_rcColumn.Width(), labelY, m_traceLabels[size_t(r)]);
+            TextCentred(dc, column.left, column.Width(), labelY, m_traceLabels[size_t(r)]);
     }
-    if (m_bHeartRateView && (parts & kPartFrame))
+    if (m_bHeartRateView)
+        DrawHeartRateScales(dc);
+}
+
+void CEcgView::DrawHeartRateScales(CDC* dc)
+{
+    const bool printing = dc->IsPrinting();
+    const int sx = printing ? m_nPrintScaleX : 1;
+    const int sy = printing ? m_nPrintScaleY : 1;
+    const ViewRect& traces = m_layout.traces;
+    const int left = m_layout.column.left + 10 * sx;
+    const int step = (traces.Height() + 2) / 25;
+    for (int k = 1; step > 0 && k <= 125 && traces.top + k * step < traces.bottom; ++k)
     {
-        const int step = (m_rcTraces.Height() + 2) / 25;
-        for (int k = 1; step > 0 && k <= 125 && m_rcTraces.top + k * step < m_rcTraces.bottom; ++k)
+        int y = traces.top + k * step - 12 * sy;
+        if (250 - 10 * k > 9)
         {
-            int y = m_rcTraces.top + k * step - 12 * sy;
-            if (250 - 10 * k > 9)
-            {
-                std::string label = Format("%d", 250 - 10 * k);
-                dc->SetTextColor(Colour(kClrTrace));
-                dc->TextOut(m_rcTraces.left - 2 * sx - dc->GetTextExtent(label).cx, y, label);
-            }
-            if (m_bShowGps && 25 - k > 0)
-            {
-                dc->SetTextColor(Colour(kClrSpeed));
-                dc->TextOut(m_rcColumn.left + 10 * sx, y, Format("%d", 25 - k));
-            }
+            std::string label = Format("%d", 250 - 10 * k);
+            dc->SetTextColor(Colour(kClrTrace));
+            dc->TextOut(traces.left - 2 * sx - dc->GetTextExtent(label).cx, y, label);
         }
-        dc->SetTextColor(Colour(kClrSpeed));
-        dc->TextOut(m_rcColumn.left + 10 * sx, m_rcTraces.top + 2 * sy, "m/s");
-        dc->SetTextColor(Colour(kClrTrace));
-        dc->TextOut(m_rcTraces.left - 2 * sx - dc->GetTextExtent("BPM").cx, m_rcTraces.top + 2 * sy, "BPM");
+        if (m_bShowGps && 25 - k > 0)
+        {
+            dc->SetTextColor(Colour(kClrSpeed));
+            dc->TextOut(left, y, Format("%d", 25 - k));
+        }
     }
-
-    // 14. The Multi View border tells the active view from the others.
-    if (multi && !printing && !m_bOverview)
-    {
-        dc->SelectPen({ui::PS_SOLID, 8, m_bActive ? Colour(kClrActiveBorder) : headerBg});
-        DrawOutlineRect(dc, m_rcClient.left, m_rcClient.top, m_rcClient.right, m_rcClient.bottom);
-    }
-
-    // 15. The previous font and pen; the memory context copies the picture when it goes.
-    dc->SelectFont(oldFont);
-    dc->SelectPen(oldPen);
+    dc->SetTextColor(Colour(kClrSpeed));
+    dc->TextOut(left, traces.top + 2 * sy, "m/s");
+    dc->SetTextColor(Colour(kClrTrace));
+    dc->TextOut(traces.left - 2 * sx - dc->GetTextExtent("BPM").cx, traces.top + 2 * sy, "BPM");
 }
 
 void CEcgView::DrawGrid(CDC* dc)
@@ -576,12 +647,14 @@ void CEcgView::DrawGrid(CDC* dc)
     const ui::CPen old = dc->SelectPen(fine);
     // A repaint of a part of the area draws only the lines that reach into it.
     const ui::CRect clip = dc->GetClipBox();
-    auto VLine = [&](int x, int top) {
+    auto VLine = [&](int x, int top)
+    {
         const int w = std::max(1, dc->GetPen().width);
         if (x - w / 2 + w > clip.left && x - w / 2 < clip.right)
             Line(dc, x, top, x, r.bottom);
     };
-    auto HLine = [&](int y) {
+    auto HLine = [&](int y)
+    {
         const int x0 = std::max(r.left, clip.left), x1 = std::min(r.right, clip.right);
         if (x1 > x0)
             Line(dc, x0, y, x1, y);
@@ -599,17 +672,13 @@ void CEcgView::DrawGrid(CDC* dc)
     static const int spacing[7][2] = {{0, 0}, {240, 120}, {120, 60}, {80, 40}, {60, 30}, {48, 24}, {40, 20}};
     // Steps without their own spacing label as the default feed (1 cm/min).
     const int hrStep = (m_nHrFeedStep >= 1 && m_nHrFeedStep <= 6) ? m_nHrFeedStep : 2;
-    std::time_t labelBase = 0;
+    // Seconds into the recording at the page's left edge.
+    long long labelBase = 0;
     if (hr)
     {
-        mv::DateTime base = m_ecgDate;
-        if (base.year < 1970 || base.year > 3000)
-            base.year = 3000;
-        std::time_t t0 = base.ToTime();
-        labelBase = (t0 == -1 ? 0 : t0) +
-                    std::time_t(((long long)m_nPageOffset +
-                                 (long long)GetPagePosition(m_bPrinting) * (m_nSamplesPerScreen / 2)) /
-                                500);
+        labelBase =
+            ((long long)m_nPageOffset + (long long)GetPagePosition(m_bPrinting) * (m_nSamplesPerScreen / 2)) /
+            500;
         dc->SetTextColor(Colour(kClrText));
         dc->SelectFont({m_normalFontHeight * (dc->IsPrinting() ? m_nPrintScaleY : 1), false});
     }
@@ -625,9 +694,8 @@ void CEcgView::DrawGrid(CDC* dc)
         {
             dc->SelectPen(major);
             Line(dc, X(i), r.top + int(3 * dy + 0.5), X(i), r.bottom);
-            std::time_t t = labelBase + label * spacing[hrStep][0] + spacing[hrStep][1];
-            std::tm tm{};
-            localtime_r(&t, &tm);
+            const std::tm tm =
+                TimeInto(m_ecgDate, labelBase + label * spacing[hrStep][0] + spacing[hrStep][1]);
             dc->TextOut(X(i), r.top + 2, Format("%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec));
             ++label;
         }
@@ -676,8 +744,8 @@ void CEcgView::DrawTrace(CDC* dc, int row)
     const double ys = double(r.Height()) / H;
     const int s = dc->IsPrinting() ? m_nPrintScaleY : 1;
     const int n = std::min({S, trace.m_nCount, trace.Capacity()});
-    const size_t capacity = size_t(GetAppState() && GetAppState()->m_bMultiView ? kMultiViewPointCapacity
-                                                                                : kPointCapacity);
+    const size_t capacity =
+        size_t(GetAppState() && GetAppState()->m_bMultiView ? kMultiViewPointCapacity : kPointCapacity);
     if (m_points.size() < capacity)
         m_points.resize(capacity);
     if (n > int(m_points.size()))
@@ -781,7 +849,8 @@ void CEcgView::DrawTrace(CDC* dc, int row)
                 Pieces(dc, x, r.top, 3, 16 * s, Format("Marker %d", -101 - lead2.Flag(i)));
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     dc->SetBkMode(oldBkMode);

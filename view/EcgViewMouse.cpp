@@ -26,10 +26,10 @@ void CEcgView::ScrollBy(bool horizontal, int code, int pos)
 
 bool CEcgView::ScrollBarPress(MouseButton button, int x, int y)
 {
-    const bool horizontal = Inside(m_rcHScroll, x, y);
-    if (!horizontal && !Inside(m_rcVScroll, x, y))
+    const bool horizontal = Inside(m_layout.hScroll, x, y);
+    if (!horizontal && !Inside(m_layout.vScroll, x, y))
         return false;
-    const ViewRect& r = horizontal ? m_rcHScroll : m_rcVScroll;
+    const ViewRect& r = horizontal ? m_layout.hScroll : m_layout.vScroll;
     const ViewScrollBar& model = horizontal ? m_hScrollBar : m_vScrollBar;
     const int along = horizontal ? x - r.left : y - r.top;
     // A press on a bar is the bar's, never a click of the view (a right click would delete every
@@ -77,7 +77,7 @@ void CEcgView::ScrollBarMenu(bool horizontal, int along)
             : std::vector<std::string>{"Scroll Here", "",          "Top", "Bottom",    "",
                                        "Page Up",     "Page Down", "",    "Scroll Up", "Scroll Down"};
     const int choice = TrackPopupMenu(items);
-    const ViewRect& r = horizontal ? m_rcHScroll : m_rcVScroll;
+    const ViewRect& r = horizontal ? m_layout.hScroll : m_layout.vScroll;
     const ViewScrollBar& model = horizontal ? m_hScrollBar : m_vScrollBar;
     switch (choice)
     {
@@ -116,7 +116,7 @@ void CEcgView::ScrollBarMenu(bool horizontal, int along)
 std::optional<int> CEcgView::ScrollDragPosition(int x, int y)
 {
     const bool horizontal = m_nScrollDrag == 1;
-    const ViewRect& r = horizontal ? m_rcHScroll : m_rcVScroll;
+    const ViewRect& r = horizontal ? m_layout.hScroll : m_layout.vScroll;
     const ViewScrollBar& model = horizontal ? m_hScrollBar : m_vScrollBar;
     // A bar disabled meanwhile (the recording closed, the overview switched) ends the drag.
     if (!model.enabled)

@@ -372,7 +372,7 @@ void CEcgView::RepaintChanged()
     // The status fields and the bottom line are drawn again; only the columns that came out
     // different go to the window.
     for (const auto& [part, area] :
-         {std::pair<unsigned, ViewRect>{kPartHeader, m_rcHeader}, {kPartStrip, m_rcStrip}})
+         {std::pair<unsigned, ViewRect>{kPartHeader, m_layout.header}, {kPartStrip, m_layout.strip}})
     {
         const ui::CRect r = Clamp({area.left, area.top, area.right, area.bottom}, width, height);
         if (r.Width() <= 0 || r.Height() <= 0)

@@ -173,7 +173,7 @@ TEST_F(WindowMessagesTest, MousePressesPageTheDrawnScrollBarAndClickElsewhere)
     view->m_hScrollBar.enabled = true;
     // The bar as the picture lays it out: 1000 pixels, 17-pixel arrows at both ends, the track between;
     // at position 0 of 10 (page 2) the 161-pixel thumb lies at 17..178.
-    view->m_rcHScroll = {0, 900, 1000, 917};
+    view->m_layout.hScroll = {0, 900, 1000, 917};
     using B = ui::CView::MouseButton;
     view->OnMouseDown(B::Left, 600, 905, false); // track right of the thumb
     EXPECT_EQ(view->m_hScrollBar.position, 2);
@@ -195,7 +195,7 @@ TEST_F(WindowMessagesTest, MousePressesPageTheDrawnScrollBarAndClickElsewhere)
     EXPECT_EQ(view->m_hScrollBar.position, 2);
     // Nor is a press on a disabled bar.
     view->m_vScrollBar.enabled = false;
-    view->m_rcVScroll = {1000, 60, 1016, 890};
+    view->m_layout.vScroll = {1000, 60, 1016, 890};
     view->OnMouseDown(B::Right, 1005, 300, false);
     view->OnMouseDown(B::Left, 1005, 300, true);
     EXPECT_EQ(view->m_reportInfo.bookmarks.size(), 1u);
@@ -217,7 +217,7 @@ TEST_F(WindowMessagesTest, DraggingTheThumbPagesAsItMoves)
 {
     auto view = MakeView();
     ShowRecording(*view, MakeRecording(20000));
-    view->m_rcHScroll = {0, 900, 1000, 917};
+    view->m_layout.hScroll = {0, 900, 1000, 917};
     ASSERT_EQ(view->m_hScrollBar.maximum, 10);
     using B = ui::CView::MouseButton;
     // Grabbed 50 pixels into the thumb; the thumb travels 805 pixels over 10 positions.
@@ -242,9 +242,9 @@ TEST_F(WindowMessagesTest, DraggingTheThumbPagesAsItMoves)
     view->CloseEcg();
     ShowRecording(*view, MakeRecording(100000));
     view->OnOverview();
-    view->m_rcVScroll = {1000, 100, 1016, 700};
+    view->m_layout.vScroll = {1000, 100, 1016, 700};
     ASSERT_EQ(view->m_vScrollBar.maximum, 4);
-    const ScrollBarLayout l = LayOutScrollBar(view->m_rcVScroll, view->m_vScrollBar, false);
+    const ScrollBarLayout l = LayOutScrollBar(view->m_layout.vScroll, view->m_vScrollBar, false);
     view->OnMouseDown(B::Left, 1008, 100 + l.thumbStart + 5, false);
     view->OnMouseUp(B::Left, 1008, 100 + l.trackEnd + 50);
     EXPECT_EQ(view->m_vScrollBar.position, 4);
@@ -256,15 +256,17 @@ TEST_F(WindowMessagesTest, ScrollBarMenuReachesTopBottomAndTheClickedPlace)
 {
     auto view = MakeView();
     ShowRecording(*view, MakeRecording(20000));
-    view->m_rcHScroll = {0, 900, 1000, 917};
+    view->m_layout.hScroll = {0, 900, 1000, 917};
     std::vector<std::vector<std::string>> menus;
     std::deque<int> answers = {3, 2, 0, 9, -1};
-    view->SetPopupMenuHandler([&](const std::vector<std::string>& items) {
-        menus.push_back(items);
-        int a = answers.front();
-        answers.pop_front();
-        return a;
-    });
+    view->SetPopupMenuHandler(
+        [&](const std::vector<std::string>& items)
+        {
+            menus.push_back(items);
+            int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
     using B = ui::CView::MouseButton;
     view->OnMouseDown(B::Right, 500, 905, false); // Right Edge
     EXPECT_EQ(view->m_hScrollBar.position, 9);
@@ -283,7 +285,7 @@ TEST_F(WindowMessagesTest, ScrollBarMenuReachesTopBottomAndTheClickedPlace)
 
     // The vertical bar's menu names Top and Bottom.
     view->OnOverview();
-    view->m_rcVScroll = {1000, 100, 1016, 700};
+    view->m_layout.vScroll = {1000, 100, 1016, 700};
     answers = {3};
     view->OnMouseDown(B::Right, 1008, 300, false);
     EXPECT_EQ(menus.back()[2], "Top");
@@ -371,7 +373,7 @@ TEST_F(WindowMessagesTest, HistogramViewDrawsNothingOfItsOwn)
 {
     TestHistogramView view;
     view.m_rcClient = {0, 0, 400, 300};
-    const ViewRect bar = view.m_rcHScroll;
+    const ViewRect bar = view.m_layout.hScroll;
     ui::CImageDC dc(400, 300);
     dc.FillSolidRect({0, 0, 400, 300}, ui::RGB(255, 0, 0));
     dc.SetClipBox({0, 0, 400, 300});
@@ -384,8 +386,8 @@ TEST_F(WindowMessagesTest, HistogramViewDrawsNothingOfItsOwn)
         for (int x = 0; x < 400; x += 7)
             ASSERT_EQ(dc.Image().Pixel(x, y), ui::RGB(255, 255, 255)) << x << "," << y;
     // The ECG view's layout is not run either.
-    EXPECT_EQ(view.m_rcHScroll.left, bar.left);
-    EXPECT_EQ(view.m_rcHScroll.bottom, bar.bottom);
+    EXPECT_EQ(view.m_layout.hScroll.left, bar.left);
+    EXPECT_EQ(view.m_layout.hScroll.bottom, bar.bottom);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "ViewFixture.h"
 #include "res/ViewBitmaps.h"
 
+#include <array>
 #include <gmock/gmock.h>
 
 using namespace viewtest;
@@ -365,6 +366,66 @@ TEST_F(DrawTest, FieldWidthIsTheWiderOfCaptionAndSamplePlusTwenty)
     EXPECT_EQ(v.m_statusWidths[8], 0);
     // The lead column is as wide as the heart-rate field.
     EXPECT_EQ(v.m_rcTraces.left, v.m_statusWidths[0] + 1);
+}
+
+namespace
+{
+std::array<int, 4> Edges(const ViewRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+} // namespace
+
+// The bands are laid out before anything is drawn: on the screen, inside the Multi View border and on a
+// printer page, which leaves the screen's scroll bars where the hit tests find them.
+TEST_F(DrawTest, BandsOfTheScreenOfMultiViewAndOfAPrinterPage)
+{
+    TestView& v = MakeView();
+    Paint(v);
+    int c = v.m_statusWidths[0];
+    EXPECT_EQ(Edges(v.m_layout.header), (std::array<int, 4>{0, 0, kWidth, 60}));
+    EXPECT_EQ(Edges(v.m_layout.strip), (std::array<int, 4>{0, kHeight - 28, kWidth, kHeight}));
+    EXPECT_EQ(Edges(v.m_layout.column), (std::array<int, 4>{0, 60, c, kHeight - 46}));
+    EXPECT_EQ(Edges(v.m_rcTraces), (std::array<int, 4>{c + 1, 61, kWidth - 18, kHeight - 47}));
+    EXPECT_EQ(Edges(v.m_layout.hScroll), (std::array<int, 4>{0, kHeight - 45, kWidth, kHeight - 28}));
+    EXPECT_EQ(Edges(v.m_layout.vScroll), (std::array<int, 4>{kWidth - 16, 61, kWidth, kHeight - 46}));
+
+    const ViewLayout screen = v.m_layout;
+    ui::CImageDC page(2400, 1600, true);
+    v.m_rcPrint = {0, 0, 2380, 1570};
+    v.m_nPrintScaleX = v.m_nPrintScaleY = 2;
+    page.SetClipBox({0, 0, 2400, 1600});
+    v.OnDraw(&page);
+    c = v.m_statusWidths[0];
+    EXPECT_EQ(Edges(v.m_layout.header), (std::array<int, 4>{0, 0, 2380, 120}));
+    EXPECT_EQ(Edges(v.m_layout.strip), (std::array<int, 4>{0, 1570 - 56, 2380, 1570}));
+    EXPECT_EQ(Edges(v.m_rcTraces), (std::array<int, 4>{c + 1, 121, 2380, 1570 - 56}));
+    EXPECT_EQ(Edges(v.m_layout.hScroll), Edges(screen.hScroll));
+    EXPECT_EQ(Edges(v.m_layout.vScroll), Edges(screen.vScroll));
+
+    state->m_bMultiView = true;
+    TestView& multi = MakeView();
+    Paint(multi);
+    c = multi.m_statusWidths[0];
+    EXPECT_EQ(Edges(multi.m_layout.header), (std::array<int, 4>{4, 4, kWidth - 4, 64}));
+    EXPECT_EQ(Edges(multi.m_rcTraces), (std::array<int, 4>{4 + c + 1, 65, kWidth - 22, kHeight - 51}));
+    EXPECT_EQ(Edges(multi.m_layout.hScroll), (std::array<int, 4>{4, kHeight - 49, kWidth - 4, kHeight - 32}));
+}
+
+// A press goes to the scroll bar where the last paint put it.
+TEST_F(DrawTest, APressPagesTheBarThePaintLaidOut)
+{
+    TestView& v = MakeView();
+    ASSERT_TRUE(v.ShowStoredFile(WriteRecording(std::vector<EcgRecord>(20000, Sample(0))).string()));
+    ASSERT_EQ(v.m_hScrollBar.position, 0);
+    Paint(v);
+    // The track right of the thumb, in the middle of the bar's height.
+    v.OnMouseDown(ui::CView::MouseButton::Left, kWidth / 2, kHeight - 37, false);
+    EXPECT_EQ(v.m_hScrollBar.position, 2);
+    // A bar laid out elsewhere by a paint of another size is not hit there.
+    Paint(v, kWidth, kHeight + 100);
+    v.OnMouseDown(ui::CView::MouseButton::Left, kWidth / 2, kHeight - 37, false);
+    EXPECT_EQ(v.m_hScrollBar.position, 2);
 }
 
 TEST_F(DrawTest, FilterFieldTexts)
