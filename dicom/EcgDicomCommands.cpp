@@ -3,18 +3,18 @@
 
 #include "dicom/DicomFile.h"
 #include "dicom/NetCommon.h"
-#include "platform/AtomicFile.h"
-#include "platform/LogFile.h"
 #include "dicom/WvfExportPluginPandrel.h"
 #include "dicom/WvfImportPluginPandrel.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dao.h"
+#include "platform/LogFile.h"
 #include "platform/Paths.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
+#include "repodata/RepositoryFiles.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
-#include "view/RepositoryFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -195,7 +195,8 @@ std::string ExportedAccessionNumber(const std::string& stored)
     if (IsValidShortString(stored))
         return stored;
     // Older repositories hold a date text here; it is no accession number.
-    mv::AppLog(1, "The stored accession number \"" + stored + "\" is no valid DICOM short string; it is left out.");
+    mv::AppLog(1, "The stored accession number \"" + stored +
+                      "\" is no valid DICOM short string; it is left out.");
     return {};
 }
 

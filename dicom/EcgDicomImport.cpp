@@ -6,9 +6,9 @@
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "view/EcgView.h"
-#include "view/RepositoryFiles.h"
 
 using mv::dao::Database;
 using mv::dao::DbException;

@@ -5,7 +5,7 @@
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
-#include "view/RepositoryFiles.h"
+#include "repodata/RepositoryFiles.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcdict.h>

@@ -13,9 +13,9 @@
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
 #include "recording/Fclass.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "view/EcgAppState.h"
-#include "view/RepositoryFiles.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -4,8 +4,8 @@
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
+#include "repodata/RepositoryFiles.h"
 #include "res/Resource.h"
-#include "view/RepositoryFiles.h"
 
 #include <cctype>
 #include <cstdio>

@@ -6,11 +6,11 @@
 #include "platform/ui/MessageBox.h"
 #include "recording/Fclass.h"
 #include "recording/FileLock.h"
-#include "repository/RepositoryDatabase.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/RepositoryDatabase.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "res/Resource.h"
 #include "view/EcgAppState.h"
-#include "view/RepositoryFiles.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,10 +3,10 @@
 
 #include "platform/Dao.h"
 #include "platform/ui/MessageBox.h"
-#include "repository/RepositoryDatabase.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/RepositoryDatabase.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "res/Resource.h"
-#include "view/RepositoryFiles.h"
 
 #include <cstdio>
 

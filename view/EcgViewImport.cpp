@@ -6,7 +6,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
-#include "view/RepositoryFiles.h"
+#include "repodata/RepositoryFiles.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,10 +3,10 @@
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
+#include "repodata/RepositoryFiles.h"
 #include "view/AcousticBeat.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
-#include "view/RepositoryFiles.h"
 
 #include <cctype>
 #include <cstdio>
@@ -28,13 +28,20 @@ void CEcgView::StopMonitorTimer()
     KillTimer(kMonitorTimer);
     m_nMonitorTimer = -1;
     if (!App().m_bMultiView && m_statusCaptions.size() > 1)
-        m_statusCaptions[1] = App().m_nLanguage == 1 ? "Wochentag | Datum | Uhrzeit" : "Weekday | Date | Time";
+        m_statusCaptions[1] =
+            App().m_nLanguage == 1 ? "Wochentag | Datum | Uhrzeit" : "Weekday | Date | Time";
     Invalidate(true);
 }
 
-void CEcgView::OnUpdateMonitorEcg(ui::CCmdUI* cmdUI) { cmdUI->SetCheck(m_bMonitoring ? 1 : 0); }
+void CEcgView::OnUpdateMonitorEcg(ui::CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_bMonitoring ? 1 : 0);
+}
 
-void CEcgView::OnUpdateRecordEcg(ui::CCmdUI* cmdUI) { cmdUI->SetCheck(m_bRecording ? 1 : 0); }
+void CEcgView::OnUpdateRecordEcg(ui::CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_bRecording ? 1 : 0);
+}
 
 void CEcgView::OnMonitorEcg()
 {
@@ -78,7 +85,8 @@ void CEcgView::OnMonitorEcg()
         SetArtifactFilter(m_bFilterAF ? 1 : 0);
         m_fecg.Reset();
         m_streamClient.m_nStreamPort = -1;
-        ConnectDevice(app.m_strServerIP, std::to_string(std::atoi(app.m_strServerPort.c_str()) + m_nServerDevice),
+        ConnectDevice(app.m_strServerIP,
+                      std::to_string(std::atoi(app.m_strServerPort.c_str()) + m_nServerDevice),
                       m_nSerialInterface - 1);
         StartMonitorTimer();
         return;
@@ -243,9 +251,10 @@ void CEcgView::StopRecording()
         // has no size yet, so a crash before it is gone leaves what the start-up repair removes.
         mv::AppLog(0, "Record ECG: no ECG data arrived, the recording is not kept: " + m_ecgPath);
         DiscardRecording(true);
-        ui::AfxMessageBox("Warning: no ECG data arrived from the device, so nothing was recorded. Please check "
-                          "the connection to the device and try again.",
-                          ui::MB_OK);
+        ui::AfxMessageBox(
+            "Warning: no ECG data arrived from the device, so nothing was recorded. Please check "
+            "the connection to the device and try again.",
+            ui::MB_OK);
         return;
     }
     WriteEcgSize(m_ecgPath, m_ecgId);
@@ -255,10 +264,11 @@ void CEcgView::StopRecording()
     if (records >= 0 && records < 10000)
     {
         char text[200];
-        std::snprintf(text, sizeof text,
-                      "Warning: the length of this ECG (%d sec.) is insufficient for a diagnostic read. Please try "
-                      "again.",
-                      int(records * 0.002));
+        std::snprintf(
+            text, sizeof text,
+            "Warning: the length of this ECG (%d sec.) is insufficient for a diagnostic read. Please try "
+            "again.",
+            int(records * 0.002));
         ui::AfxMessageBox(text, ui::MB_OK);
     }
 }
@@ -289,7 +299,8 @@ void CEcgView::OnSystemInfo()
     if (m_bMonitoring)
     {
         const bool tcp = App().m_nComMode != 0;
-        auto ask = [&](char letter) {
+        auto ask = [&](char letter)
+        {
             if (tcp)
                 m_streamClient.SendDeviceCommand(letter);
             else
@@ -304,7 +315,8 @@ void CEcgView::OnSystemInfo()
         answers.firmware = ask('V');
         std::string battery = ask('B').substr(0, 3);
         if (battery.size() == 3 && std::isdigit(static_cast<unsigned char>(battery[0])) &&
-            std::isdigit(static_cast<unsigned char>(battery[1])) && std::isdigit(static_cast<unsigned char>(battery[2])))
+            std::isdigit(static_cast<unsigned char>(battery[1])) &&
+            std::isdigit(static_cast<unsigned char>(battery[2])))
         {
             char text[32];
             std::snprintf(text, sizeof text, "%0.1f", (std::atoi(battery.c_str()) + 0.5) / 100.0);

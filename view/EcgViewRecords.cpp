@@ -4,8 +4,8 @@
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/WinApp.h"
+#include "repodata/RepositoryFiles.h"
 #include "view/EcgAppState.h"
-#include "view/RepositoryFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,7 +36,8 @@ const char* const kMonthsGerman[12] = {"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun",
 
 int CEcgView::GetPatient(int patientId)
 {
-    auto clearAll = [this] {
+    auto clearAll = [this]
+    {
         for (std::string& t : m_strPatientTexts)
             t.clear();
         m_strDcmPatientId.clear();
@@ -58,8 +59,8 @@ int CEcgView::GetPatient(int patientId)
         int id = int(rs.GetInt("patient_ID"));
         m_patientInfo = PatientInfo{};
 
-        static const char* const columns[11] = {"pname",     "pbirthdate", "pgender",  "pspecies",
-                                                "olastname", "ofirstname", "ostreet",  "ozipcode",
+        static const char* const columns[11] = {"pname",     "pbirthdate", "pgender", "pspecies",
+                                                "olastname", "ofirstname", "ostreet", "ozipcode",
                                                 "ocity",     "ocountry",   "oremark"};
         for (int i = 0; i < 11; ++i)
             m_strPatientTexts[i] = rs.GetString(columns[i]);

@@ -6,7 +6,7 @@
 #include "platform/LogFile.h"
 #include "recording/EcgFileRepair.h"
 #include "recording/FileLock.h"
-#include "view/RepositoryFiles.h"
+#include "repodata/RepositoryFiles.h"
 
 #include <cerrno>
 #include <cstdio>

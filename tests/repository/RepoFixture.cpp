@@ -2,9 +2,9 @@
 #include "RepoFixture.h"
 
 #include "platform/Dao.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
+#include "repodata/RepositoryFiles.h"
 #include "support/SqliteTool.h"
-#include "view/RepositoryFiles.h"
 
 namespace fs = std::filesystem;
 

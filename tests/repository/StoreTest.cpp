@@ -2,7 +2,7 @@
 #include "RepoFixture.h"
 
 #include "platform/Dao.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/RepositoryStore.h"
 
 #include <gmock/gmock.h>
 

@@ -4,7 +4,7 @@
 #include "platform/Dao.h"
 #include "platform/serial/SerialPorts.h"
 #include "recording/DeviceStreamClient.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
 #include "support/SqliteTool.h"
 #include "view/AcousticBeat.h"
 
@@ -21,7 +21,10 @@ TestView::TestView() : m_steady(std::chrono::steady_clock::now())
     SetWall(mv::DateTime{2024, 3, 2, 14, 5, 9});
 }
 
-std::time_t TestView::WallNow() const { return m_wall + std::time_t(m_wallMs / 1000); }
+std::time_t TestView::WallNow() const
+{
+    return m_wall + std::time_t(m_wallMs / 1000);
+}
 
 void TestView::Pause(int milliseconds)
 {
@@ -110,7 +113,10 @@ void ViewTest::TearDown()
     HomeTest::TearDown();
 }
 
-std::unique_ptr<TestView> ViewTest::MakeView() { return std::make_unique<TestView>(); }
+std::unique_ptr<TestView> ViewTest::MakeView()
+{
+    return std::make_unique<TestView>();
+}
 
 bool ViewTest::TickUntil(TestView& view, const std::function<bool()>& cond, int timeoutMs)
 {
@@ -141,10 +147,12 @@ bool ViewTest::Feed(TestView& view, DevicePeer& peer, const std::string& bytes, 
     {
         if (!peer.Send(bytes.substr(pos, kPiece)))
             return false;
-        TickUntil(view, [&] { return peer.Drained(); }, 2000);
+        TickUntil(
+            view, [&] { return peer.Drained(); }, 2000);
         view.OnTimer(CEcgView::kMonitorTimer);
     }
-    return TickUntil(view, [&] { return view.m_nSampleCounter >= target; }, timeoutMs) &&
+    return TickUntil(
+               view, [&] { return view.m_nSampleCounter >= target; }, timeoutMs) &&
            view.m_nSampleCounter == target;
 }
 
@@ -157,13 +165,17 @@ void ViewTest::AddPatient(int id, const std::string& name, const std::string& bi
 {
     mv::dao::Database d = mv::dao::Database::Open(db);
     mv::dao::Value birthValue = birth.empty() ? mv::dao::Value{} : mv::dao::Value{birth};
-    d.Execute("INSERT INTO Patient (patient_ID, pname, pbirthdate, ascno, pgender, pspecies, olastname, dcmpid) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-              {int64_t(id), name, birthValue, ascno, std::string("male"), std::string("Canine"),
-               std::string("Owner"), std::string("DCM-") + std::to_string(id)});
+    d.Execute(
+        "INSERT INTO Patient (patient_ID, pname, pbirthdate, ascno, pgender, pspecies, olastname, dcmpid) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {int64_t(id), name, birthValue, ascno, std::string("male"), std::string("Canine"),
+         std::string("Owner"), std::string("DCM-") + std::to_string(id)});
 }
 
-std::string ViewTest::LogText() const { return mvtest::ReadFile(log->FileName()); }
+std::string ViewTest::LogText() const
+{
+    return mvtest::ReadFile(log->FileName());
+}
 
 bool ViewTest::WaitSilent(int device, int timeoutMs)
 {
@@ -182,7 +194,8 @@ std::string SampleFrames(mvtest::FrameBuilder& builder, long samples, int range)
         mvtest::DataFrameSpec frameShape;
         frameShape.range = range;
         if (samples < full)
-            frameShape.text = std::string(size_t(startsWithChannel1 ? 64 - 2 * samples : 62 - 2 * samples), 'x');
+            frameShape.text =
+                std::string(size_t(startsWithChannel1 ? 64 - 2 * samples : 62 - 2 * samples), 'x');
         out += builder.Data(frameShape);
         samples -= std::min(samples, full);
     }
@@ -191,7 +204,8 @@ std::string SampleFrames(mvtest::FrameBuilder& builder, long samples, int range)
 
 std::function<int(int, long)> PacedSignal(int period)
 {
-    return [period](int channel, long n) {
+    return [period](int channel, long n)
+    {
         if (channel == 1 && n % period < 8)
             return 2048 + 1200;
         return 2048;
@@ -202,7 +216,8 @@ std::vector<EcgRecord> ReadRecords(const fs::path& file)
 {
     const std::string bytes = mvtest::ReadFile(file);
     std::vector<EcgRecord> out;
-    auto u32 = [&](size_t at) {
+    auto u32 = [&](size_t at)
+    {
         return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
                uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
     };
@@ -226,7 +241,8 @@ std::string ShortRecordingWarning(int seconds)
 
 std::string NoDataRecordingWarning()
 {
-    return "Warning: no ECG data arrived from the device, so nothing was recorded. Please check the connection "
+    return "Warning: no ECG data arrived from the device, so nothing was recorded. Please check the "
+           "connection "
            "to the device and try again.";
 }
 

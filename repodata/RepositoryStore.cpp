@@ -1,5 +1,5 @@
 // Statements of the repository dialogs over tables Patient, Ecg, Worklist and RQFindList.
-#include "repository/RepositoryStore.h"
+#include "repodata/RepositoryStore.h"
 
 #include "platform/Dao.h"
 

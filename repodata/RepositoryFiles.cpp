@@ -1,5 +1,5 @@
 // Repository folder, database file and recording file names.
-#include "view/RepositoryFiles.h"
+#include "repodata/RepositoryFiles.h"
 
 #include "platform/ui/WinApp.h"
 
