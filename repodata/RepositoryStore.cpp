@@ -123,6 +123,30 @@ void UpdatePatient(const std::filesystem::path& db, int patientId, const std::st
               {olastname, ofirstname, dcmpid, int64_t(patientId)});
 }
 
+std::optional<PatientRecord> GetPatient(const std::filesystem::path& db, int patientId)
+{
+    Database d = Database::Open(db);
+    Recordset rs = d.Query("SELECT * FROM Patient where patient_ID = ?", {int64_t(patientId)});
+    if (rs.IsEOF())
+        return std::nullopt;
+    PatientRecord p;
+    p.id = int(rs.GetInt("patient_ID"));
+    p.pname = rs.GetString("pname");
+    p.pbirthdate = rs.GetString("pbirthdate");
+    p.pgender = rs.GetString("pgender");
+    p.pspecies = rs.GetString("pspecies");
+    p.olastname = rs.GetString("olastname");
+    p.ofirstname = rs.GetString("ofirstname");
+    p.ostreet = rs.GetString("ostreet");
+    p.ozipcode = rs.GetString("ozipcode");
+    p.ocity = rs.GetString("ocity");
+    p.ocountry = rs.GetString("ocountry");
+    p.oremark = rs.GetString("oremark");
+    p.dcmpid = rs.GetString("dcmpid");
+    p.ascno = rs.GetString("ascno");
+    return p;
+}
+
 bool PatientHasRecordings(const std::filesystem::path& db, int patientId)
 {
     Database d = Database::Open(db);
@@ -198,8 +222,12 @@ std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int64_t ecgId)
         return std::nullopt;
     EcgRow row;
     if (auto date = mv::DateTime::Parse(rs.GetString("ecg_date")))
+    {
         row.date = *date;
+        row.dated = true;
+    }
     row.size = rs.GetInt("ecg_size");
+    row.ascno = rs.GetString("ascno");
     return row;
 }
 
@@ -208,6 +236,36 @@ bool DeleteEcgRow(const std::filesystem::path& db, int64_t ecgId)
     Database d = Database::Open(db);
     d.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {ecgId});
     return d.Changes() > 0;
+}
+
+std::vector<UnfinishedRow> ListUnfinishedRecordings(const std::filesystem::path& db)
+{
+    Database d = Database::Open(db);
+    Recordset rs = d.Query("SELECT e.ecg_ID AS id, e.patient_ID AS pid, e.ecg_date AS d, "
+                           "COALESCE(p.pname, (SELECT pname FROM Patient WHERE patient_ID = 1), '') AS name "
+                           "FROM Ecg e LEFT JOIN Patient p ON p.patient_ID = e.patient_ID "
+                           "WHERE e.ecg_size IS NULL ORDER BY e.ecg_ID");
+    std::vector<UnfinishedRow> rows;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.push_back({rs.GetInt("id"), rs.GetInt("pid"), rs.GetString("d"), rs.GetString("name")});
+    return rows;
+}
+
+bool IsUnfinished(const std::filesystem::path& db, int64_t ecgId)
+{
+    Database d = Database::Open(db);
+    return !d.Query("SELECT ecg_ID FROM Ecg WHERE ecg_ID = ? AND ecg_size IS NULL", {ecgId}).IsEOF();
+}
+
+void StoreRepairedSize(const std::filesystem::path& db, int64_t ecgId, int64_t size)
+{
+    Database::Open(db).Execute("UPDATE Ecg SET ecg_size = ? WHERE ecg_ID = ? AND ecg_size IS NULL",
+                               {size, ecgId});
+}
+
+void DeleteUnfinishedRow(const std::filesystem::path& db, int64_t ecgId)
+{
+    Database::Open(db).Execute("DELETE FROM Ecg WHERE ecg_ID = ? AND ecg_size IS NULL", {ecgId});
 }
 
 std::string LikePrefixPattern(const std::string& prefix)

@@ -62,7 +62,17 @@ struct QueryRow
 struct EcgRow
 {
     mv::DateTime date;
+    bool dated = false; // the row holds a date that reads as one
     int64_t size = -1;
+    std::string ascno;
+};
+
+// A whole row of table Patient, its texts as they are stored.
+struct PatientRecord
+{
+    int id = 0;
+    std::string pname, pbirthdate, pgender, pspecies, olastname, ofirstname, ostreet, ozipcode, ocity,
+        ocountry, oremark, dcmpid, ascno;
 };
 
 constexpr int kNameWidth = 100;
@@ -76,6 +86,8 @@ int AddPatient(const std::filesystem::path& db, const std::string& pname, const 
 // Changes the owner's names and the patient id; the patient's name stays.
 void UpdatePatient(const std::filesystem::path& db, int patientId, const std::string& olastname,
                    const std::string& ofirstname, const std::string& dcmpid);
+// One patient; nullopt when there is no such row.
+std::optional<PatientRecord> GetPatient(const std::filesystem::path& db, int patientId);
 bool PatientHasRecordings(const std::filesystem::path& db, int patientId);
 void DeletePatient(const std::filesystem::path& db, int patientId);
 // The patients whose DICOM patient id is exactly this one (case counts), by number. An empty id is no
@@ -99,6 +111,24 @@ void ClearPacsList(const std::filesystem::path& db);
 std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int64_t ecgId);
 // Removes the row of a recording; true when there was one.
 bool DeleteEcgRow(const std::filesystem::path& db, int64_t ecgId);
+
+// A row of table Ecg without size: a recording an ended program may have left unfinished. The name is
+// the patient's as the view loads it, the placeholder patient's when the patient's row is gone.
+struct UnfinishedRow
+{
+    int64_t ecgId = 0;
+    int64_t patientId = 0;
+    std::string date;
+    std::string name;
+};
+// Every row without size, by number.
+std::vector<UnfinishedRow> ListUnfinishedRecordings(const std::filesystem::path& db);
+// True while the row is there and still has no size.
+bool IsUnfinished(const std::filesystem::path& db, int64_t ecgId);
+// The size of a repaired recording, stored only while its row has none.
+void StoreRepairedSize(const std::filesystem::path& db, int64_t ecgId, int64_t size);
+// Removes the row while it still has no size.
+void DeleteUnfinishedRow(const std::filesystem::path& db, int64_t ecgId);
 
 // The LIKE pattern that matches texts beginning with prefix, "\" being the escape character.
 std::string LikePrefixPattern(const std::string& prefix);
