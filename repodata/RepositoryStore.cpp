@@ -4,6 +4,7 @@
 #include "platform/Dao.h"
 
 #include <cstdio>
+#include <strings.h>
 
 using mv::dao::Database;
 using mv::dao::Recordset;
@@ -227,7 +228,10 @@ std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int64_t ecgId)
         row.dated = true;
     }
     row.size = rs.GetInt("ecg_size");
-    row.ascno = rs.GetString("ascno");
+    // A repository whose upgrade could not add the column still lists its recordings.
+    for (const std::string& column : rs.Columns())
+        if (strcasecmp(column.c_str(), "ascno") == 0)
+            row.ascno = rs.GetString("ascno");
     return row;
 }
 
@@ -266,6 +270,99 @@ void StoreRepairedSize(const std::filesystem::path& db, int64_t ecgId, int64_t s
 void DeleteUnfinishedRow(const std::filesystem::path& db, int64_t ecgId)
 {
     Database::Open(db).Execute("DELETE FROM Ecg WHERE ecg_ID = ? AND ecg_size IS NULL", {ecgId});
+}
+
+void ReplaceQueryList(const std::filesystem::path& db, QueryList list, const std::vector<FoundRow>& rows)
+{
+    std::optional<Database> opened;
+    try
+    {
+        opened.emplace(Database::Open(db));
+    }
+    catch (const mv::dao::DbException& e)
+    {
+        throw CannotOpenDatabase(e.Code(), e.what());
+    }
+    Database& d = *opened;
+    const bool worklist = list == QueryList::Worklist;
+    mv::dao::Transaction t(d);
+    d.Execute(worklist ? "DELETE FROM Worklist" : "DELETE FROM RQFindList");
+    for (const FoundRow& r : rows)
+    {
+        if (worklist)
+            d.Execute(
+                "INSERT INTO Worklist (pname, ofirstname, dcmpid, ascno, oremark, accession) VALUES (?, ?, "
+                "?, ?, ?, ?)",
+                {r.pname, r.ownerFirstName, r.dcmpid, r.dateText, r.studyKey, r.accession});
+        else
+            d.Execute(
+                "INSERT INTO RQFindList (pname, dcmpid, ofirstname, ascno, StudyInstanceUID, accession) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {r.pname, r.dcmpid, r.ownerFirstName, r.dateText, r.studyKey, r.accession});
+    }
+    t.Commit();
+}
+
+std::optional<WorklistEntry> GetWorklistEntry(const std::filesystem::path& db, int wlid)
+{
+    Database d = Database::Open(db);
+    Recordset row =
+        d.Query("SELECT dcmpid, pname, ofirstname, accession FROM Worklist WHERE wlid = ?", {int64_t(wlid)});
+    if (row.IsEOF())
+        return std::nullopt;
+    return WorklistEntry{row.GetString("dcmpid"), row.GetString("pname"), row.GetString("ofirstname"),
+                         row.GetString("accession")};
+}
+
+int FileWorklistPatient(const std::filesystem::path& db, const std::string& dcmpid, const std::string& owner,
+                        const std::string& name, const std::string& firstName, const std::string& accession)
+{
+    Database d = Database::Open(db);
+    mv::dao::Transaction t(d);
+    int pid = -1;
+    if (!dcmpid.empty())
+        pid = PatientByDicomId(d, dcmpid);
+    else
+    {
+        Recordset found =
+            d.Query("SELECT count(*) AS cnt, max(Patient_ID) AS PID FROM Patient WHERE olastname = ? "
+                    "AND pname = ? AND (dcmpid IS NULL OR dcmpid = '')",
+                    {owner, name});
+        if (found.GetInt("cnt") > 0)
+            pid = int(found.GetInt("PID"));
+    }
+    if (pid < 1)
+        pid = int(d.Insert(
+            "INSERT INTO Patient (pname, ofirstname, olastname, dcmpid, ascno) VALUES (?, ?, ?, ?, ?)",
+            {name, firstName, owner, dcmpid, accession}));
+    else
+        d.Execute("UPDATE Patient SET ascno = ? WHERE Patient_ID = ?", {accession, int64_t(pid)});
+    t.Commit();
+    return pid;
+}
+
+std::optional<PacsEntry> GetPacsEntry(const std::filesystem::path& db, int rqid)
+{
+    Database d = Database::Open(db);
+    Recordset row = d.Query("SELECT StudyInstanceUID, pname FROM RQFindList WHERE rqid = ?", {int64_t(rqid)});
+    if (row.IsEOF())
+        return std::nullopt;
+    return PacsEntry{row.GetString("StudyInstanceUID"), row.GetString("pname")};
+}
+
+int AddDicomPatient(const std::filesystem::path& db, const DicomPatient& p)
+{
+    Database d = Database::Open(db);
+    return int(
+        d.Insert("INSERT INTO Patient (pname, olastname, pgender, ascno, dcmpid, ofirstname, pbirthdate) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {p.pname, p.olastname, p.pgender, p.ascno, p.dcmpid, p.ofirstname, p.pbirthdate}));
+}
+
+int PatientByDicomId(const std::filesystem::path& db, const std::string& dcmpid)
+{
+    Database d = Database::Open(db);
+    return PatientByDicomId(d, dcmpid);
 }
 
 std::string LikePrefixPattern(const std::string& prefix)

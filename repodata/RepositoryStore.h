@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "platform/DbException.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -129,6 +130,60 @@ bool IsUnfinished(const std::filesystem::path& db, int64_t ecgId);
 void StoreRepairedSize(const std::filesystem::path& db, int64_t ecgId, int64_t size);
 // Removes the row while it still has no size.
 void DeleteUnfinishedRow(const std::filesystem::path& db, int64_t ecgId);
+
+// ---- The DICOM roads ----
+
+// The database file cannot be opened at all (as against a statement that fails).
+class CannotOpenDatabase : public mv::dao::DbException
+{
+public:
+    using mv::dao::DbException::DbException;
+};
+
+// One answer of a worklist or PACS query, its texts already cut to their columns.
+struct FoundRow
+{
+    std::string pname;
+    std::string ownerFirstName;
+    std::string dcmpid;
+    std::string dateText;
+    std::string studyKey;
+    std::string accession;
+};
+enum class QueryList
+{
+    Worklist,
+    PacsList,
+};
+// Replaces every row of table Worklist or RQFindList by these in one transaction. Throws
+// CannotOpenDatabase, or DbException when a statement fails; the table is then as it was.
+void ReplaceQueryList(const std::filesystem::path& db, QueryList list, const std::vector<FoundRow>& rows);
+
+struct WorklistEntry
+{
+    std::string dcmpid, pname, ofirstname, accession;
+};
+std::optional<WorklistEntry> GetWorklistEntry(const std::filesystem::path& db, int wlid);
+// The patient a picked worklist entry files under: the one of its DICOM Patient ID (PatientByDicomId),
+// or without an id the last one of these owner's and patient's names and no id; made when there is none.
+// Its accession number becomes this one. One transaction; returns the patient's number.
+int FileWorklistPatient(const std::filesystem::path& db, const std::string& dcmpid, const std::string& owner,
+                        const std::string& name, const std::string& firstName, const std::string& accession);
+
+struct PacsEntry
+{
+    std::string studyInstanceUid, pname;
+};
+std::optional<PacsEntry> GetPacsEntry(const std::filesystem::path& db, int rqid);
+
+// The patient of a DICOM object: its texts as the object gives them (the birth date as stored).
+struct DicomPatient
+{
+    std::string pname, olastname, ofirstname, pgender, ascno, dcmpid, pbirthdate;
+};
+int AddDicomPatient(const std::filesystem::path& db, const DicomPatient& p);
+// PatientByDicomId on a database file.
+int PatientByDicomId(const std::filesystem::path& db, const std::string& dcmpid);
 
 // The LIKE pattern that matches texts beginning with prefix, "\" being the escape character.
 std::string LikePrefixPattern(const std::string& prefix);
