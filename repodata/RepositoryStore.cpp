@@ -113,6 +113,30 @@ int AddPatient(const std::filesystem::path& db, const std::string& pname, const 
                  {pname, olastname, ofirstname, std::string(), dcmpid}));
 }
 
+std::vector<PatientRow> ListImportPatients(const std::filesystem::path& db, const std::string& pname,
+                                           int activePatientId)
+{
+    Database d = Database::Open(db);
+    Recordset rs = d.Query("SELECT patient_ID, pname, olastname, ofirstname FROM Patient WHERE pname = ? OR "
+                           "patient_ID = 1 OR patient_ID = ? ORDER BY pname, olastname",
+                           {pname, int64_t(activePatientId)});
+    std::vector<PatientRow> rows;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.push_back({int(rs.GetInt("patient_ID")), rs.GetString("pname"), rs.GetString("olastname"),
+                        rs.GetString("ofirstname"), std::string()});
+    return rows;
+}
+
+int AddImportedPatient(const std::filesystem::path& db, const PatientRecord& p)
+{
+    Database d = Database::Open(db);
+    return int(
+        d.Insert("INSERT INTO Patient (pname, pgender, pspecies, pbirthdate, olastname, ofirstname, ostreet, "
+                 "ozipcode, ocity, ocountry, oremark, dcmpid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {p.pname, p.pgender, p.pspecies, p.pbirthdate, p.olastname, p.ofirstname, p.ostreet,
+                  p.ozipcode, p.ocity, p.ocountry, p.oremark, p.dcmpid}));
+}
+
 void UpdatePatient(const std::filesystem::path& db, int patientId, const std::string& olastname,
                    const std::string& ofirstname, const std::string& dcmpid)
 {

@@ -84,6 +84,13 @@ std::vector<PatientRow> ListPatients(const std::filesystem::path& db);
 // number; returns its number.
 int AddPatient(const std::filesystem::path& db, const std::string& pname, const std::string& dcmpid,
                const std::string& olastname, const std::string& ofirstname);
+// The patients Import ECG offers for a file: those of the file's patient name, the placeholder patient
+// and the active one, by name, then owner's last name (dcmpid left empty).
+std::vector<PatientRow> ListImportPatients(const std::filesystem::path& db, const std::string& pname,
+                                           int activePatientId);
+// Adds the new patient of Import ECG with every text of its dialog (id and ascno unused); returns its
+// number.
+int AddImportedPatient(const std::filesystem::path& db, const PatientRecord& p);
 // Changes the owner's names and the patient id; the patient's name stays.
 void UpdatePatient(const std::filesystem::path& db, int patientId, const std::string& olastname,
                    const std::string& ofirstname, const std::string& dcmpid);

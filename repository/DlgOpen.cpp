@@ -1,7 +1,7 @@
 // Open & Manage ECG: the four lists, their enable rules, the pick of a recording and Delete.
 #include "repository/DlgOpen.h"
 
-#include "platform/Dao.h"
+#include "platform/DbException.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
 #include "recording/Fclass.h"

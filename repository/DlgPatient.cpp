@@ -1,7 +1,7 @@
 // Select & Manage Patient: the list of patients, browse and new-patient modes, Save and Delete.
 #include "repository/DlgPatient.h"
 
-#include "platform/Dao.h"
+#include "platform/DbException.h"
 #include "platform/ui/MessageBox.h"
 #include "repodata/RepositoryDatabase.h"
 #include "repodata/RepositoryFiles.h"
