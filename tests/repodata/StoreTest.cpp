@@ -1,5 +1,5 @@
 // The repository's records: lists, the patient id filter, texts of the lists, length checks.
-#include "RepoFixture.h"
+#include "RepoDataFixture.h"
 
 #include "platform/Dao.h"
 #include "repodata/NewRecording.h"
@@ -16,7 +16,7 @@ using ::testing::ElementsAreArray;
 namespace repotest
 {
 
-class StoreTest : public RepoTest
+class StoreTest : public RepoDataTest
 {
 };
 
