@@ -67,6 +67,12 @@ mode_t UsualFileMode()
     return 0666 & ~mask;
 }
 
+int SyncFolderOf(const fs::path& file)
+{
+    UniqueFd dir(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.IsOpen() ? Fsync(dir.Get()) : -1;
+}
+
 void SetPlacingOpsForTest(PlacingOps ops)
 {
     g_placingOps = std::move(ops);
@@ -158,9 +164,7 @@ bool SiblingTempFile::CommitAs(const fs::path& target, std::string& error, mode_
     m_path.clear();
     // The new name itself reaches the disk with the folder. The new file is in place by now, so a
     // failure here is no failure of the write.
-    UniqueFd dir(::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.IsOpen())
-        Fsync(dir.Get());
+    SyncFolderOf(m_target);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // A new recording's row and file, made and undone together.
 #include "repodata/NewRecording.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "repodata/RepositoryFiles.h"
@@ -83,7 +84,12 @@ bool NewRecording::Begin(int patientId, const std::string& patientName, const mv
 
 bool NewRecording::Commit()
 {
-    if (!IsHeld() || StoreRecordingSize(m_path, m_ecgId) != 0)
+    if (!IsHeld())
+        return false;
+    // The new name reaches the disk before a size says the recording is whole; a folder that cannot be
+    // flushed is no failure of the recording.
+    mv::SyncFolderOf(m_path);
+    if (StoreRecordingSize(m_path, m_ecgId) != 0)
         return false;
     Forget();
     return true;

@@ -35,7 +35,8 @@ public:
     // could not be made). source, when given, is the file the recording is made from.
     bool Begin(int patientId, const std::string& patientName, const mv::DateTime& date,
                const std::string& accession, const std::string& source = std::string());
-    // The file is written: its size goes into the row and the lock is let go. False, with both kept as
+    // The file is written (and flushed by its writer): the folder is flushed, the size goes into the row
+    // and the lock is let go. False, with both kept as
     // they are, when the size cannot be stored.
     bool Commit();
     // Removes the file this one made and still holds, and the row; a row that cannot be removed stays for

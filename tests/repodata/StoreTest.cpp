@@ -5,6 +5,7 @@
 #include "repodata/NewRecording.h"
 #include "repodata/RepositoryFiles.h"
 #include "repodata/RepositoryStore.h"
+#include "support/FsyncWatch.h"
 #include "support/OtherProcessLock.h"
 
 #include <gmock/gmock.h>
@@ -190,7 +191,13 @@ TEST_F(StoreTest, ANewRecordingIsItsRowAndALockedFileAndNeverTakesAnotherFilesPl
     EXPECT_EQ(Sqlite("SELECT patient_ID, ecg_date, ascno, ecg_size IS NULL FROM Ecg"),
               "2|2024-03-02 14:05:09|ACC-1|1");
     mvtest::WriteFile(path, "12345");
-    ASSERT_TRUE(kept.Commit());
+    {
+        mvtest::FsyncWatch watch(path);
+        ASSERT_TRUE(kept.Commit());
+        const std::vector<mvtest::FsyncWatch::Sync> syncs = watch.Near();
+        ASSERT_EQ(syncs.size(), 1u);
+        EXPECT_TRUE(syncs[0].folder) << "the new name lasts before the size is stored";
+    }
     EXPECT_FALSE(kept.IsHeld());
     EXPECT_EQ(mvtest::LockInOtherProcess(path), mv::CFileLock::Result::Locked);
     EXPECT_EQ(Sqlite("SELECT ecg_size FROM Ecg"), "5");
