@@ -1,4 +1,5 @@
-// Statements of the repository dialogs over tables Patient, Ecg, Worklist and RQFindList.
+// The statements over tables Patient, Ecg, Worklist and RQFindList (a new recording's own are in
+// NewRecording.cpp).
 #include "repodata/RepositoryStore.h"
 
 #include "platform/Dao.h"
@@ -78,6 +79,13 @@ std::vector<int> PatientsByDicomId(Database& d, const std::string& dcmpid)
     for (; !rs.IsEOF(); rs.MoveNext())
         ids.push_back(int(rs.GetInt("patient_ID")));
     return ids;
+}
+
+// On an open connection, so that a road can look up and add in one transaction.
+int PatientOn(Database& d, const std::string& dcmpid)
+{
+    const std::vector<int> ids = PatientsByDicomId(d, dcmpid);
+    return ids.empty() ? -1 : ids.back();
 }
 
 } // namespace
@@ -190,12 +198,6 @@ std::vector<int> FindPatientsByDicomId(const std::filesystem::path& db, const st
         return {};
     Database d = Database::Open(db);
     return PatientsByDicomId(d, dcmpid);
-}
-
-int PatientByDicomId(Database& db, const std::string& dcmpid)
-{
-    const std::vector<int> ids = PatientsByDicomId(db, dcmpid);
-    return ids.empty() ? -1 : ids.back();
 }
 
 std::vector<RecordingRow> ListPatientRecordings(const std::filesystem::path& db, int patientId)
@@ -345,7 +347,7 @@ int FileWorklistPatient(const std::filesystem::path& db, const std::string& dcmp
     mv::dao::Transaction t(d);
     int pid = -1;
     if (!dcmpid.empty())
-        pid = PatientByDicomId(d, dcmpid);
+        pid = PatientOn(d, dcmpid);
     else
     {
         Recordset found =
@@ -386,7 +388,7 @@ int AddDicomPatient(const std::filesystem::path& db, const DicomPatient& p)
 int PatientByDicomId(const std::filesystem::path& db, const std::string& dcmpid)
 {
     Database d = Database::Open(db);
-    return PatientByDicomId(d, dcmpid);
+    return PatientOn(d, dcmpid);
 }
 
 std::string LikePrefixPattern(const std::string& prefix)

@@ -1,4 +1,5 @@
-// The rows the repository dialogs list and change: patients, recordings, the worklist and the PACS list.
+// The repository's rows behind named functions: patients, recordings, the worklist and the PACS list, for
+// the dialogs, the view and the DICOM roads.
 #pragma once
 
 #include "platform/DateTime.h"
@@ -10,11 +11,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-namespace mv::dao
-{
-class Database;
-}
 
 namespace repository
 {
@@ -102,9 +98,8 @@ void DeletePatient(const std::filesystem::path& db, int patientId);
 // id and matches nobody.
 std::vector<int> FindPatientsByDicomId(const std::filesystem::path& db, const std::string& dcmpid);
 // The patient a DICOM Patient ID files a recording or a worklist entry under, the one rule of every road
-// (worklist pick, PACS retrieve, import): the last of FindPatientsByDicomId, -1 when there is none. On
-// an open connection, so that a road can look up and add in one transaction.
-int PatientByDicomId(mv::dao::Database& db, const std::string& dcmpid);
+// (worklist pick, PACS retrieve, import): the last of FindPatientsByDicomId, -1 when there is none.
+int PatientByDicomId(const std::filesystem::path& db, const std::string& dcmpid);
 
 // The recordings of one patient, newest first.
 std::vector<RecordingRow> ListPatientRecordings(const std::filesystem::path& db, int patientId);
@@ -189,8 +184,6 @@ struct DicomPatient
     std::string pname, olastname, ofirstname, pgender, ascno, dcmpid, pbirthdate;
 };
 int AddDicomPatient(const std::filesystem::path& db, const DicomPatient& p);
-// PatientByDicomId on a database file.
-int PatientByDicomId(const std::filesystem::path& db, const std::string& dcmpid);
 
 // The LIKE pattern that matches texts beginning with prefix, "\" being the escape character.
 std::string LikePrefixPattern(const std::string& prefix);
