@@ -15,7 +15,7 @@
 #include "platform/LogFile.h"
 #include "platform/Paths.h"
 #include "platform/ui/MessageBox.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
 #include "res/Resource.h"
 #include "view/RecordingRepair.h"
 

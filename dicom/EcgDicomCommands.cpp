@@ -3,18 +3,19 @@
 
 #include "dicom/DicomFile.h"
 #include "dicom/NetCommon.h"
-#include "platform/AtomicFile.h"
-#include "platform/LogFile.h"
 #include "dicom/WvfExportPluginPandrel.h"
 #include "dicom/WvfImportPluginPandrel.h"
-#include "platform/Dao.h"
+#include "platform/AtomicFile.h"
+#include "platform/DbException.h"
+#include "platform/LogFile.h"
 #include "platform/Paths.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
-#include "view/RepositoryFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +25,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using mv::dao::Database;
 using mv::dao::DbException;
 
 namespace dicom
@@ -117,36 +117,32 @@ bool WriteDicomFile(CEcgView& view, const fs::path& chosen, const std::string& c
     std::string patientName, patientId, firstName, accession, studyDate, studyTime;
     try
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
+        const std::filesystem::path db = RepositoryFiles::DatabaseFile();
         try
         {
-            auto rs =
-                db.Query("SELECT pname, olastname, ofirstname, dcmpid, pbirthdate, pgender FROM Patient "
-                         "WHERE Patient.Patient_ID = ?",
-                         {int64_t(view.m_patientId)});
-            for (; !rs.IsEOF(); rs.MoveNext())
+            if (const auto patient = repository::GetPatient(db, view.m_patientId))
             {
-                patientName = rs.GetString("olastname") + "^" + rs.GetString("pname");
-                patientId = rs.GetString("dcmpid");
-                firstName = rs.GetString("ofirstname");
+                patientName = patient->olastname + "^" + patient->pname;
+                patientId = patient->dcmpid;
+                firstName = patient->ofirstname;
             }
         }
         catch (const DbException&)
         {
             // The patient values stay empty; the export goes on.
         }
-        auto rs = db.Query("SELECT ascno, ecg_date FROM Ecg WHERE Ecg.ecg_ID = ?", {int64_t(view.m_ecgId)});
-        for (; !rs.IsEOF(); rs.MoveNext())
+        if (const auto ecg = repository::GetEcg(db, view.m_ecgId))
         {
-            accession = ExportedAccessionNumber(rs.GetString("ascno"));
+            accession = ExportedAccessionNumber(ecg->ascno);
             studyDate.clear();
             studyTime.clear();
-            if (auto d = mv::DateTime::Parse(rs.GetString("ecg_date")))
+            if (ecg->dated)
             {
+                const mv::DateTime& d = ecg->date;
                 char text[32];
-                std::snprintf(text, sizeof text, "%04d%02d%02d", d->year, d->month, d->day);
+                std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
                 studyDate = text;
-                std::snprintf(text, sizeof text, "%02d%02d%02d.0000", d->hour, d->minute, d->second);
+                std::snprintf(text, sizeof text, "%02d%02d%02d.0000", d.hour, d.minute, d.second);
                 studyTime = text;
             }
         }
@@ -195,7 +191,8 @@ std::string ExportedAccessionNumber(const std::string& stored)
     if (IsValidShortString(stored))
         return stored;
     // Older repositories hold a date text here; it is no accession number.
-    mv::AppLog(1, "The stored accession number \"" + stored + "\" is no valid DICOM short string; it is left out.");
+    mv::AppLog(1, "The stored accession number \"" + stored +
+                      "\" is no valid DICOM short string; it is left out.");
     return {};
 }
 

@@ -2,15 +2,14 @@
 #include "dicom/DicomFile.h"
 #include "dicom/EcgDicomCommands.h"
 #include "dicom/WvfExportPluginPandrel.h"
-#include "platform/Dao.h"
+#include "platform/DbException.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "view/EcgView.h"
-#include "view/RepositoryFiles.h"
 
-using mv::dao::Database;
 using mv::dao::DbException;
 
 namespace dicom
@@ -21,34 +20,11 @@ namespace
 
 const char* const kWhat = "The DICOM ECG cannot be imported";
 
-struct FilePatient
-{
-    std::string patientName, ownerLastName;
-    std::string patientId, birthDate, sex, responsible, accession;
-};
-
-int FindPatient(const std::string& dcmpid)
-{
-    Database db = Database::Open(RepositoryFiles::DatabaseFile());
-    return repository::PatientByDicomId(db, dcmpid);
-}
-
-int AddPatient(const FilePatient& p)
-{
-    Database db = Database::Open(RepositoryFiles::DatabaseFile());
-    const mv::DateTime birth = StudyDateTime(p.birthDate, std::string());
-    return int(db.Insert(
-        "INSERT INTO Patient (pname, olastname, pgender, ascno, dcmpid, ofirstname, pbirthdate) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)",
-        {p.patientName, p.ownerLastName, p.sex, p.accession, p.patientId, p.responsible, birth.Iso()}));
-}
-
 void DeletePatient(int id)
 {
     try
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        db.Execute("DELETE FROM Patient WHERE Patient_ID = ?", {int64_t(id)});
+        repository::DeletePatient(RepositoryFiles::DatabaseFile(), id);
     }
     catch (const DbException& e)
     {
@@ -84,22 +60,18 @@ void ImportDicomEcg(CEcgView& view, const std::string& path)
     waveform.getStudyDate(studyDate);
     waveform.getStudyTime(studyTime);
 
-    FilePatient p;
     // Owner^patient; a name ending in its first "^" stays whole. The name is cleaned as every
     // patient name is, so that it cannot lead the recording's file out of the repository folder.
-    const std::string whole = RepositoryFiles::CleanName(name.c_str());
-    p.patientName = whole;
-    if (const size_t caret = whole.find('^'); caret != std::string::npos)
-    {
-        p.ownerLastName = whole.substr(0, caret);
-        if (caret + 1 < whole.size())
-            p.patientName = whole.substr(caret + 1);
-    }
-    p.patientId = id.c_str();
-    p.birthDate = birth.c_str();
-    p.sex = sex.c_str();
-    p.responsible = responsible.c_str();
-    p.accession = accession.c_str();
+    const repository::PersonName split =
+        repository::SplitPersonName(RepositoryFiles::CleanName(name.c_str()));
+    repository::DicomPatient p;
+    p.pname = split.patient;
+    p.olastname = split.owner;
+    p.dcmpid = id.c_str();
+    p.pgender = sex.c_str();
+    p.ofirstname = responsible.c_str();
+    p.ascno = accession.c_str();
+    p.pbirthdate = StudyDateTime(birth.c_str(), std::string()).Iso();
     const mv::DateTime date = StudyDateTime(studyDate.c_str(), studyTime.c_str());
 
     const int previousPatient = view.m_patientId;
@@ -107,10 +79,11 @@ void ImportDicomEcg(CEcgView& view, const std::string& path)
     bool newPatient = false;
     try
     {
-        patientId = FindPatient(p.patientId);
+        const std::filesystem::path db = RepositoryFiles::DatabaseFile();
+        patientId = repository::PatientByDicomId(db, p.dcmpid);
         if (patientId <= 0)
         {
-            patientId = AddPatient(p);
+            patientId = repository::AddDicomPatient(db, p);
             newPatient = true;
         }
     }
@@ -130,7 +103,7 @@ void ImportDicomEcg(CEcgView& view, const std::string& path)
         view.GetPatient(previousPatient);
     };
     view.m_patientId = patientId;
-    if (!view.BeginNewRecording(date, p.accession, path, kWhat))
+    if (!view.BeginNewRecording(date, p.ascno, path, kWhat))
     {
         undo();
         return;

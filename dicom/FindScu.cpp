@@ -2,10 +2,11 @@
 #include "dicom/FindScu.h"
 
 #include "dcmwave/libsrc/wvfutils.h"
-#include "platform/Dao.h"
+#include "platform/DbException.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
-#include "view/RepositoryFiles.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcdict.h>
@@ -18,7 +19,6 @@
 
 using dicom::DicomPeer;
 using dicom::LogAndShow;
-using mv::dao::Database;
 using mv::dao::DbException;
 
 namespace
@@ -129,10 +129,7 @@ std::string ConditionText(const OFCondition& cond)
 
 std::string DcmFindSCUPandrelCallback::AfterCaret(const std::string& name)
 {
-    const size_t caret = name.find('^');
-    if (caret != std::string::npos && caret + 1 < name.size())
-        return name.substr(caret + 1);
-    return name;
+    return repository::SplitPersonName(name).patient;
 }
 
 std::string DcmFindSCUPandrelCallback::DateText(DcmDataset& identifier)
@@ -190,38 +187,22 @@ void DcmFindSCUPandrelCallback::callback(DcmDataset& identifier)
 
 bool DcmFindSCUPandrelCallback::Save(const char* table, const char* missingTable) const
 {
-    std::optional<Database> opened;
+    const bool worklist = std::string(table) == "Worklist";
+    std::vector<repository::FoundRow> rows;
+    for (const TWorkListRecord& r : m_records)
+        rows.push_back({Fit(r.patientName, 100), Fit(r.ownerFirstName, 100), Fit(r.patientId, 100),
+                        Fit(r.dateText, 100), Fit(r.studyKey, 255), r.accessionNumber});
     try
     {
-        opened.emplace(Database::Open(RepositoryFiles::DatabaseFile()));
+        repository::ReplaceQueryList(
+            RepositoryFiles::DatabaseFile(),
+            worklist ? repository::QueryList::Worklist : repository::QueryList::PacsList, rows);
     }
-    catch (const DbException& e)
+    catch (const repository::CannotOpenDatabase& e)
     {
         mv::AppLog(1, std::string("Could not open Database! ") + e.what());
         ui::AfxMessageBox("Could not open Database!");
         return false;
-    }
-    Database& db = *opened;
-    const bool worklist = std::string(table) == "Worklist";
-    try
-    {
-        mv::dao::Transaction t(db);
-        db.Execute(std::string("DELETE FROM ") + table);
-        const std::string sql =
-            std::string("INSERT INTO ") + table +
-            (worklist ? " (pname, ofirstname, dcmpid, ascno, oremark, accession) VALUES (?, ?, ?, ?, ?, ?)"
-                      : " (pname, dcmpid, ofirstname, ascno, StudyInstanceUID, accession) VALUES (?, ?, ?, "
-                        "?, ?, ?)");
-        for (const TWorkListRecord& r : m_records)
-        {
-            if (worklist)
-                db.Execute(sql, {Fit(r.patientName, 100), Fit(r.ownerFirstName, 100), Fit(r.patientId, 100),
-                                 Fit(r.dateText, 100), Fit(r.studyKey, 255), r.accessionNumber});
-            else
-                db.Execute(sql, {Fit(r.patientName, 100), Fit(r.patientId, 100), Fit(r.ownerFirstName, 100),
-                                 Fit(r.dateText, 100), Fit(r.studyKey, 255), r.accessionNumber});
-        }
-        t.Commit();
     }
     catch (const DbException& e)
     {

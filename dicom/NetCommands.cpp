@@ -7,9 +7,9 @@
 #include "dicom/StoreScu.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
+#include "repodata/RepositoryFiles.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
-#include "view/RepositoryFiles.h"
 
 #include <cstdio>
 #include <memory>

@@ -8,21 +8,20 @@
 #include "dicom/MoveScu.h"
 #include "dicom/NetCommon.h"
 #include "dicom/WvfExportPluginPandrel.h"
-#include "platform/AtomicFile.h"
-#include "platform/Dao.h"
+#include "platform/DbException.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
 #include "recording/Fclass.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/NewRecording.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "view/EcgAppState.h"
-#include "view/RepositoryFiles.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 namespace fs = std::filesystem;
-using mv::dao::Database;
 using mv::dao::DbException;
 
 namespace dicom
@@ -67,60 +66,25 @@ int QueryPacs(const std::string& patientIdFilter)
     return find.GetPacsEcgList(app->m_strPacsServer, port, app->m_strAESCP, app->m_strAESCU, patientIdFilter);
 }
 
-void SplitPersonName(const std::string& pname, std::string& owner, std::string& patient)
-{
-    owner.clear();
-    patient = pname;
-    const size_t caret = pname.find('^');
-    if (caret == std::string::npos)
-        return;
-    owner = pname.substr(0, caret);
-    if (caret + 1 < pname.size())
-        patient = pname.substr(caret + 1);
-}
-
 bool PickWorklistEntry(int wlid, int& patientId)
 {
     try
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        auto row = db.Query("SELECT dcmpid, pname, ofirstname, accession FROM Worklist WHERE wlid = ?",
-                            {int64_t(wlid)});
-        if (row.IsEOF())
+        const fs::path db = RepositoryFiles::DatabaseFile();
+        const std::optional<repository::WorklistEntry> row = repository::GetWorklistEntry(db, wlid);
+        if (!row)
         {
             Fail("The worklist entry is no longer in the worklist.");
             return false;
         }
-        const std::string dcmpid = row.GetString("dcmpid");
-        std::string owner, name;
-        SplitPersonName(row.GetString("pname"), owner, name);
+        const repository::PersonName person = repository::SplitPersonName(row->pname);
+        std::string name = person.patient;
         for (char& c : name)
             if (std::string("<>:\"/\\|?*").find(c) != std::string::npos)
                 c = ' ';
-        const std::string firstName = row.GetString("ofirstname");
-        const std::string accession = ExportedAccessionNumber(row.GetString("accession"));
-
-        mv::dao::Transaction t(db);
-        int pid = -1;
-        if (!dcmpid.empty())
-            pid = repository::PatientByDicomId(db, dcmpid);
-        else
-        {
-            auto found = db.Query(
-                "SELECT count(*) AS cnt, max(Patient_ID) AS PID FROM Patient WHERE olastname = ? AND "
-                "pname = ? AND (dcmpid IS NULL OR dcmpid = '')",
-                {owner, name});
-            if (found.GetInt("cnt") > 0)
-                pid = int(found.GetInt("PID"));
-        }
-        if (pid < 1)
-            pid = int(db.Insert(
-                "INSERT INTO Patient (pname, ofirstname, olastname, dcmpid, ascno) VALUES (?, ?, ?, ?, ?)",
-                {name, firstName, owner, dcmpid, accession}));
-        else
-            db.Execute("UPDATE Patient SET ascno = ? WHERE Patient_ID = ?", {accession, int64_t(pid)});
-        t.Commit();
-        patientId = pid;
+        const std::string accession = ExportedAccessionNumber(row->accession);
+        patientId =
+            repository::FileWorklistPatient(db, row->dcmpid, person.owner, name, row->ofirstname, accession);
         return true;
     }
     catch (const DbException& e)
@@ -135,18 +99,18 @@ bool RetrievePacsStudy(int rqid, int& patientId, int64_t& ecgId)
     CEcgAppState* app = GetAppState();
     if (!app)
         return false;
-    std::string uid, owner, listName;
+    std::string uid, owner;
     try
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        auto row = db.Query("SELECT StudyInstanceUID, pname FROM RQFindList WHERE rqid = ?", {int64_t(rqid)});
-        if (row.IsEOF())
+        const std::optional<repository::PacsEntry> row =
+            repository::GetPacsEntry(RepositoryFiles::DatabaseFile(), rqid);
+        if (!row)
         {
             Fail("The study is no longer in the PACS list.");
             return false;
         }
-        uid = row.GetString("StudyInstanceUID");
-        SplitPersonName(row.GetString("pname"), owner, listName);
+        uid = row->studyInstanceUid;
+        owner = repository::SplitPersonName(row->pname).owner;
     }
     catch (const DbException& e)
     {
@@ -203,81 +167,104 @@ bool RetrievePacsStudy(int rqid, int& patientId, int64_t& ecgId)
     waveform.getAccessionNumber(accessionNumber);
     const mv::DateTime recorded = StudyDateTime(studyDate.c_str(), studyTime.c_str());
     const mv::DateTime born = StudyDateTime(birthDate.c_str(), "");
-    std::string ownerPart, namePart;
-    SplitPersonName(patientName.c_str(), ownerPart, namePart);
+    const std::string namePart = repository::SplitPersonName(patientName.c_str()).patient;
     const std::string accession = ExportedAccessionNumber(accessionNumber.c_str());
 
-    // The recording is converted into a temporary file first; rows and the named file appear together.
-    mv::SiblingTempFile temp;
-    std::string error;
-    const fs::path placeholder = repository / "retrieve.ecg";
-    if (!temp.Create(placeholder, error))
-    {
-        Fail("Conversion error for file \n" + error);
-        return false;
-    }
-    {
-        Fclass file;
-        if (file.Create(temp.Path()) != 1)
-            return false;
-        file.GetRecordingInfo().ecgMode = 3;
-        std::string reason;
-        if (!ConvertToRecording(waveform, file, reason))
-        {
-            file.Close();
-            Fail(ConversionErrorText(source, reason));
-            return false;
-        }
-    }
-    const auto size = fs::file_size(temp.Path(), ec);
+    // The patient of the object's Patient ID, made when there is none (and removed again when the
+    // recording is not made).
+    const fs::path db = RepositoryFiles::DatabaseFile();
+    int pid = -1;
+    bool newPatient = false;
+    std::string storedName = namePart;
     try
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        mv::dao::Transaction t(db);
-        const int64_t newEcg = db.Insert("INSERT INTO Ecg (patient_ID) VALUES (NULL)");
-        int pid = repository::PatientByDicomId(db, dicomPatientId.c_str());
+        pid = repository::PatientByDicomId(db, dicomPatientId.c_str());
         if (pid < 1)
-            pid = int(db.Insert(
-                "INSERT INTO Patient (pname, olastname, ofirstname, pgender, ascno, dcmpid, pbirthdate) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {namePart, owner, DcmFindSCUPandrelCallback::AfterCaret(responsible.c_str()),
-                 std::string(sex.c_str()), accession, std::string(dicomPatientId.c_str()),
-                 mv::DateTime{born.year, born.month, born.day, 0, 0, 0}.Iso()}));
-        auto stored = db.Query("SELECT pname FROM Patient WHERE Patient_ID = ?", {int64_t(pid)});
-        const std::string storedName = stored.IsEOF() ? namePart : stored.GetString("pname");
-        db.Execute("UPDATE Ecg SET Patient_ID = ?, ecg_date = ?, ascno = ?, ecg_size = ? WHERE ecg_ID = ?",
-                   {int64_t(pid), recorded.Iso(), accession, int64_t(ec ? 0 : size), newEcg});
-        const fs::path target = RepositoryFiles::RecordingPath(storedName, pid, newEcg, recorded);
-        if (fs::exists(target, ec))
         {
-            Fail("Conversion error for file \nA recording of that name is already in the repository.");
-            return false;
+            repository::DicomPatient p;
+            p.pname = namePart;
+            p.olastname = owner;
+            p.ofirstname = DcmFindSCUPandrelCallback::AfterCaret(responsible.c_str());
+            p.pgender = sex.c_str();
+            p.ascno = accession;
+            p.dcmpid = dicomPatientId.c_str();
+            p.pbirthdate = mv::DateTime{born.year, born.month, born.day, 0, 0, 0}.Iso();
+            pid = repository::AddDicomPatient(db, p);
+            newPatient = true;
         }
-        // Checked above for the message; the placing itself never replaces a file that came meanwhile.
-        if (!temp.CommitAs(target, error, mv::UsualFileMode(), mv::Placing::NeverReplace))
-        {
-            Fail("Conversion error for file \n" + error);
-            return false;
-        }
-        try
-        {
-            t.Commit();
-        }
-        catch (const DbException&)
-        {
-            fs::remove(target, ec);
-            throw;
-        }
-        patientId = pid;
-        ecgId = newEcg;
-        mv::AppLog(3, "Retrieved study " + uid + " as " + target.string());
-        return true;
+        if (const auto stored = repository::GetPatient(db, pid))
+            storedName = stored->pname;
     }
     catch (const DbException& e)
     {
         Fail(std::string("Error reading from database !\n") + e.what());
         return false;
     }
+    auto undo = [&]
+    {
+        if (!newPatient)
+            return;
+        try
+        {
+            repository::DeletePatient(db, pid);
+        }
+        catch (const DbException& e)
+        {
+            mv::AppLog(0, std::string("Retrieve: the patient made for a study not kept stays: ") + e.what());
+        }
+    };
+
+    repository::NewRecording recording;
+    if (!recording.Begin(pid, storedName, recorded, accession))
+    {
+        undo();
+        switch (recording.Fail())
+        {
+        case repository::NewRecording::Failure::Database:
+            Fail("Error reading from database !\n" + recording.Reason());
+            break;
+        case repository::NewRecording::Failure::NameTaken:
+        case repository::NewRecording::Failure::SourceItself:
+            Fail("Conversion error for file \nA recording of that name is already in the repository.");
+            break;
+        default:
+            Fail("Conversion error for file \n" + recording.Reason());
+            break;
+        }
+        return false;
+    }
+    const std::string target = recording.Path();
+    {
+        Fclass file;
+        if (file.Create(target) != 1)
+        {
+            recording.Abandon();
+            undo();
+            return false;
+        }
+        file.GetRecordingInfo().ecgMode = 3;
+        std::string reason;
+        if (!ConvertToRecording(waveform, file, reason))
+        {
+            file.Close();
+            recording.Abandon();
+            undo();
+            Fail(ConversionErrorText(source, reason));
+            return false;
+        }
+    }
+    const int64_t newEcg = recording.EcgId();
+    if (!recording.Commit())
+    {
+        recording.Abandon();
+        undo();
+        Fail("Error reading from database !\nthe size of the new recording cannot be stored");
+        return false;
+    }
+    patientId = pid;
+    ecgId = newEcg;
+    mv::AppLog(3, "Retrieved study " + uid + " as " + target);
+    return true;
 }
 
 } // namespace dicom

@@ -13,9 +13,6 @@ int LoadWorklist();
 // Query PACS: C-FIND of the PACS's ECG studies, the patient id as a prefix, into table RQFindList.
 int QueryPacs(const std::string& patientIdFilter);
 
-// The parts of a DICOM person name "owner^patient" as the lists show them.
-void SplitPersonName(const std::string& pname, std::string& owner, std::string& patient);
-
 // Worklist pick of the row wlid of table Worklist: finds or adds its patient and sets the patient's
 // Accession Number. True with the patient's number; false after a message, with nothing changed.
 bool PickWorklistEntry(int wlid, int& patientId);

@@ -44,6 +44,40 @@ int RenameNoReplace(const char* from, const char* to)
     return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
+} // namespace
+
+mode_t UsualFileMode()
+{
+    // Setting the mask to read it would leave it open for a file another thread creates meanwhile;
+    // the kernel shows it without that.
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (status)
+    {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return 0666 & ~mode_t(mask);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+int SyncFolderOf(const fs::path& file)
+{
+    UniqueFd dir(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.IsOpen() ? Fsync(dir.Get()) : -1;
+}
+
+void SetPlacingOpsForTest(PlacingOps ops)
+{
+    g_placingOps = std::move(ops);
+}
+
 // Puts the finished file at its name without ever replacing a file that is there: a link where the
 // file system has them, else a rename that refuses to replace, else an exclusive create of the name
 // followed by the move over that empty file of our own. 0, or -1 with errno set; the temporary name
@@ -71,34 +105,6 @@ int PlaceWithoutReplacing(const fs::path& temp, const fs::path& target)
     ::unlink(target.c_str());
     errno = code;
     return -1;
-}
-
-} // namespace
-
-mode_t UsualFileMode()
-{
-    // Setting the mask to read it would leave it open for a file another thread creates meanwhile;
-    // the kernel shows it without that.
-    std::FILE* status = std::fopen("/proc/self/status", "re");
-    if (status)
-    {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return 0666 & ~mode_t(mask);
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-void SetPlacingOpsForTest(PlacingOps ops)
-{
-    g_placingOps = std::move(ops);
 }
 
 SiblingTempFile::~SiblingTempFile()
@@ -158,9 +164,7 @@ bool SiblingTempFile::CommitAs(const fs::path& target, std::string& error, mode_
     m_path.clear();
     // The new name itself reaches the disk with the folder. The new file is in place by now, so a
     // failure here is no failure of the write.
-    UniqueFd dir(::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.IsOpen())
-        Fsync(dir.Get());
+    SyncFolderOf(m_target);
     return true;
 }
 

@@ -53,6 +53,14 @@ private:
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error,
                          mode_t mode = UsualFileMode(), Placing placing = Placing::Replace);
 
+// Flushes the folder that holds file, so that a name made or changed in it lasts (through mv::Fsync).
+// 0, or -1 with errno set.
+int SyncFolderOf(const std::filesystem::path& file);
+
+// Puts the file at temp at target without ever replacing a file that is there (see Placing::NeverReplace);
+// open descriptors of the file stay valid. 0, or -1 with errno set; temp is gone only on success.
+int PlaceWithoutReplacing(const std::filesystem::path& temp, const std::filesystem::path& target);
+
 // Stand-ins for link(2) and renameat2(RENAME_NOREPLACE), which Placing::NeverReplace relies on, so tests
 // can play a file system without them; an empty function is the real call. Same contract: 0, or -1 with
 // errno set.

@@ -1,6 +1,8 @@
 // The database layer: SQLite behind the small surface the repository code is written against.
 #pragma once
 
+#include "platform/DbException.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -15,21 +17,13 @@ struct sqlite3;
 namespace mv::dao
 {
 
-// Every failure of the database arrives as this exception.
-class DbException : public std::runtime_error
-{
-public:
-    DbException(int code, const std::string& what) : std::runtime_error(what), m_code(code) {}
-    int Code() const { return m_code; }
-
-private:
-    int m_code;
-};
-
 // A field value: no value (Null), an integer, a real or a text.
 using Value = std::variant<std::monostate, int64_t, double, std::string>;
 
-inline bool IsNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool IsNull(const Value& v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
 // Text of a value: empty for Null, decimal for numbers.
 std::string AsText(const Value& v);
 // Integer of a value: 0 for Null, the leading integer of a text.

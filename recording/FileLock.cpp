@@ -1,6 +1,8 @@
 // Advisory locks on recording files.
 #include "recording/FileLock.h"
 
+#include "platform/AtomicFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -45,9 +47,12 @@ bool CFileLock::CreateLocked(const std::filesystem::path& path)
     UniqueFd fd(OpenRetrying(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (!fd.IsOpen())
         return false;
-    if (LockNow(fd.Get()) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
+    // A file already at the name stays as it is: a new recording never takes another's place.
+    if (LockNow(fd.Get()) != 0 || PlaceWithoutReplacing(temp, path) != 0)
     {
+        const int code = errno;
         ::unlink(temp.c_str());
+        errno = code;
         return false;
     }
     m_fd = std::move(fd);

@@ -26,7 +26,8 @@ public:
     CFileLock& operator=(const CFileLock&) = delete;
 
     // Makes path as an empty file that is locked before its name appears: a temporary file of the same
-    // folder is locked and renamed into place. False, with nothing left behind, when either step fails.
+    // folder is locked and put in place. False, with nothing left behind and errno set, when either step
+    // fails or a file of that name is there (it stays as it is).
     bool CreateLocked(const std::filesystem::path& path);
     // Takes the lock of an existing regular file without waiting; the file stays open for reading and
     // writing through Fd().

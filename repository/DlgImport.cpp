@@ -1,17 +1,17 @@
 // The import dialogs.
 #include "repository/DlgImport.h"
 
-#include "platform/Dao.h"
+#include "platform/DbException.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "res/Resource.h"
-#include "view/RepositoryFiles.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
-using mv::dao::Database;
 using mv::dao::DbException;
 
 namespace
@@ -84,18 +84,15 @@ bool CDlgImportECG::OnInitDialog()
     m_patientIds.clear();
     try
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        auto rs = db.Query("SELECT patient_ID, pname, olastname, ofirstname FROM Patient WHERE pname = ? OR "
-                           "patient_ID = 1 OR patient_ID = ? ORDER BY pname, olastname",
-                           {HeaderText(m_patientInfo.pname), int64_t(m_nPatientId)});
-        for (; !rs.IsEOF(); rs.MoveNext())
+        for (const repository::PatientRow& row : repository::ListImportPatients(
+                 RepositoryFiles::DatabaseFile(), HeaderText(m_patientInfo.pname), m_nPatientId))
         {
-            const int id = int(rs.GetInt("patient_ID"));
-            const std::string last = rs.GetString("olastname");
-            const std::string first = rs.GetString("ofirstname");
+            const int id = row.id;
+            const std::string& last = row.olastname;
+            const std::string& first = row.ofirstname;
             char number[32];
             std::snprintf(number, sizeof number, " (%04d)", id);
-            std::string entry = rs.GetString("pname") + number;
+            std::string entry = row.pname + number;
             if (id != 1)
             {
                 if (!last.empty() && !first.empty())
@@ -159,16 +156,20 @@ void CDlgImportECG::OnOK()
     const mv::DateTime birth = BirthDate(GetDlgItemText(res::IDC_IMPORT_BIRTHDATE));
     try
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        const int64_t id = db.Insert(
-            "INSERT INTO Patient (pname, pgender, pspecies, pbirthdate, olastname, ofirstname, ostreet, "
-            "ozipcode, "
-            "ocity, ocountry, oremark, dcmpid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {name, GetDlgItemText(res::IDC_IMPORT_SEX), GetDlgItemText(res::IDC_IMPORT_SPECIES), birth.Iso(),
-             GetDlgItemText(res::IDC_IMPORT_LASTNAME), GetDlgItemText(res::IDC_IMPORT_FIRSTNAME),
-             GetDlgItemText(res::IDC_IMPORT_STREET), GetDlgItemText(res::IDC_IMPORT_ZIP),
-             GetDlgItemText(res::IDC_IMPORT_CITY), GetDlgItemText(res::IDC_IMPORT_COUNTRY),
-             GetDlgItemText(res::IDC_IMPORT_REMARK), HeaderText(m_patientInfo.dcmpid)});
+        repository::PatientRecord p;
+        p.pname = name;
+        p.pgender = GetDlgItemText(res::IDC_IMPORT_SEX);
+        p.pspecies = GetDlgItemText(res::IDC_IMPORT_SPECIES);
+        p.pbirthdate = birth.Iso();
+        p.olastname = GetDlgItemText(res::IDC_IMPORT_LASTNAME);
+        p.ofirstname = GetDlgItemText(res::IDC_IMPORT_FIRSTNAME);
+        p.ostreet = GetDlgItemText(res::IDC_IMPORT_STREET);
+        p.ozipcode = GetDlgItemText(res::IDC_IMPORT_ZIP);
+        p.ocity = GetDlgItemText(res::IDC_IMPORT_CITY);
+        p.ocountry = GetDlgItemText(res::IDC_IMPORT_COUNTRY);
+        p.oremark = GetDlgItemText(res::IDC_IMPORT_REMARK);
+        p.dcmpid = HeaderText(m_patientInfo.dcmpid);
+        const int id = repository::AddImportedPatient(RepositoryFiles::DatabaseFile(), p);
         m_nPatientId = int(id);
     }
     catch (const DbException& e)

@@ -1,16 +1,16 @@
 // Open & Manage ECG: the four lists, their enable rules, the pick of a recording and Delete.
 #include "repository/DlgOpen.h"
 
-#include "platform/Dao.h"
+#include "platform/DbException.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
 #include "recording/Fclass.h"
 #include "recording/FileLock.h"
-#include "repository/RepositoryDatabase.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/RepositoryDatabase.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "res/Resource.h"
 #include "view/EcgAppState.h"
-#include "view/RepositoryFiles.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/ui/Dialog.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/RepositoryStore.h"
 #include "repository/SortListCtrl.h"
 
 #include <cstdint>

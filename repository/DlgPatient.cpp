@@ -1,12 +1,12 @@
 // Select & Manage Patient: the list of patients, browse and new-patient modes, Save and Delete.
 #include "repository/DlgPatient.h"
 
-#include "platform/Dao.h"
+#include "platform/DbException.h"
 #include "platform/ui/MessageBox.h"
-#include "repository/RepositoryDatabase.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/RepositoryDatabase.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "res/Resource.h"
-#include "view/RepositoryFiles.h"
 
 #include <cstdio>
 

@@ -18,7 +18,7 @@
 namespace
 {
 
-const char* const kSections[] = {"Options", "Options1", "Options2", "Options3",
+const char* const kSections[] = {"Options",  "Options1", "Options2", "Options3",
                                  "Options4", "Options5", "Options6", "Options7"};
 
 std::function<std::pair<int, int>()> g_screenSize;
@@ -158,7 +158,8 @@ CEcgView::CEcgView()
     m_gainCaptions = {"2.5 mm/mV", "5 mm/mV", "10 mm/mV", "20 mm/mV", "30 mm/mV", "40 mm/mV"};
     SetGain(2);
     m_nFeedStep = 5;
-    m_feedCaptions = {"0.5 mm/s", "2.5 mm/s", "5 mm/s", "10 mm/s", "25 mm/s", "50 mm/s", "100 mm/s", "200 mm/s"};
+    m_feedCaptions = {"0.5 mm/s", "2.5 mm/s", "5 mm/s",   "10 mm/s",
+                      "25 mm/s",  "50 mm/s",  "100 mm/s", "200 mm/s"};
     SetPaperFeed(5);
     m_nOverviewGainStep = ProfileInt(m_pszSection, "Overview Amplification", 0);
     m_nOverviewFeedStep = ProfileInt(m_pszSection, "Overview Paper Feed", 3);
@@ -195,13 +196,10 @@ CEcgView::~CEcgView()
         if (m_nRecordsWritten == 0 && !m_bRecordWriteFailed)
         {
             mv::AppLog(0, "Record ECG: no ECG data arrived, the recording is not kept: " + m_ecgPath);
-            DiscardRecording(true);
+            DiscardRecording();
         }
-        else
-        {
-            WriteEcgSize(m_ecgPath, m_ecgId);
-            m_recordingLock.Release();
-        }
+        else if (!m_recording.Commit())
+            m_recording.LetGo();
         m_bRecording = false;
     }
     if (m_bMonitoring)
@@ -234,9 +232,15 @@ void CEcgView::Invalidate(bool)
     InvalidateWindow();
 }
 
-void CEcgView::Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void CEcgView::Pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
-void CEcgView::EmptyBookmarks() { m_reportInfo.bookmarks.clear(); }
+void CEcgView::EmptyBookmarks()
+{
+    m_reportInfo.bookmarks.clear();
+}
 
 void CEcgView::RegisterCommands()
 {
@@ -250,20 +254,21 @@ void CEcgView::RegisterCommands()
     auto V = [this] { return App().m_bMultiView; };
     auto A = [this] { return m_ecgFile.GetRecordingInfo().recalculated != 0; };
     auto institution = [this] { return !App().m_strInstitutionName.empty(); };
-    auto on = [this](unsigned id, std::function<void()> handler, std::function<void(CCmdUI*)> update) {
+    auto on = [this](unsigned id, std::function<void()> handler, std::function<void(CCmdUI*)> update)
+    {
         OnCommand(id, std::move(handler));
         if (update)
             OnUpdateCommand(id, std::move(update));
     };
-    auto enableWhen = [](std::function<bool()> rule) {
-        return [rule = std::move(rule)](CCmdUI* c) { c->Enable(rule()); };
-    };
-    auto checkWhen = [](std::function<bool()> rule) {
-        return [rule = std::move(rule)](CCmdUI* c) { c->SetCheck(rule() ? 1 : 0); };
-    };
+    auto enableWhen = [](std::function<bool()> rule)
+    { return [rule = std::move(rule)](CCmdUI* c) { c->Enable(rule()); }; };
+    auto checkWhen = [](std::function<bool()> rule)
+    { return [rule = std::move(rule)](CCmdUI* c) { c->SetCheck(rule() ? 1 : 0); }; };
     // The lead modes stay off while the overview shows or a foetal recording runs.
-    auto leadMode = [this, O](int mode) {
-        return [this, O, mode](CCmdUI* c) {
+    auto leadMode = [this, O](int mode)
+    {
+        return [this, O, mode](CCmdUI* c)
+        {
             if (O() || (m_bRecording && m_bFoetusMode))
             {
                 c->SetCheck(0);
@@ -275,107 +280,187 @@ void CEcgView::RegisterCommands()
     };
 
     // File menu.
-    on(res::ID_SELECT_PATIENT, [this] { OnSelectPatient(); }, enableWhen([=] { return !M(); }));
-    on(ui::ID_FILE_OPEN, [this] { OnFileOpen(); }, enableWhen([=] { return !M(); }));
-    on(res::ID_UPLOAD_NOW, [this] { OnUploadNow(); }, enableWhen([=] { return !M() && F() && !O(); }));
-    on(res::ID_UPLOAD_LATER, [this] { OnUploadLater(); }, enableWhen([=] { return !M() && F() && !O(); }));
-    on(res::ID_SEND_DICOM, [this] { OnSendDicom(); }, enableWhen([=] { return !M() && F() && institution(); }));
-    on(res::ID_SAVE_PDF, [this] { OnSaveAsPdf(); },
-       enableWhen([this] { return !m_reportInfo.bookmarks.empty(); }));
-    on(res::ID_IMPORT_ECG, [this] { OnImportEcg(); }, enableWhen([=] { return !M(); }));
-    on(res::ID_EXPORT_ECG, [this] { OnExportEcg(); }, enableWhen([=] { return !M() && F() && institution(); }));
+    on(
+        res::ID_SELECT_PATIENT, [this] { OnSelectPatient(); }, enableWhen([=] { return !M(); }));
+    on(
+        ui::ID_FILE_OPEN, [this] { OnFileOpen(); }, enableWhen([=] { return !M(); }));
+    on(
+        res::ID_UPLOAD_NOW, [this] { OnUploadNow(); }, enableWhen([=] { return !M() && F() && !O(); }));
+    on(
+        res::ID_UPLOAD_LATER, [this] { OnUploadLater(); }, enableWhen([=] { return !M() && F() && !O(); }));
+    on(
+        res::ID_SEND_DICOM, [this] { OnSendDicom(); },
+        enableWhen([=] { return !M() && F() && institution(); }));
+    on(
+        res::ID_SAVE_PDF, [this] { OnSaveAsPdf(); },
+        enableWhen([this] { return !m_reportInfo.bookmarks.empty(); }));
+    on(
+        res::ID_IMPORT_ECG, [this] { OnImportEcg(); }, enableWhen([=] { return !M(); }));
+    on(
+        res::ID_EXPORT_ECG, [this] { OnExportEcg(); },
+        enableWhen([=] { return !M() && F() && institution(); }));
 
     // ECG, Settings, View and Help menus.
-    on(res::ID_MONITOR_ECG, [this] { OnMonitorEcg(); }, [this](CCmdUI* c) { OnUpdateMonitorEcg(c); });
-    on(res::ID_RECORD_ECG, [this] { OnRecordEcg(); }, [this](CCmdUI* c) { OnUpdateRecordEcg(c); });
-    on(res::ID_ACOUSTIC_BEAT, [this] { OnAcousticHeartBeat(); }, [this](CCmdUI* c) { OnUpdateAcousticHeartBeat(c); });
-    on(res::ID_LEAD_SINGLE, [this] { OnLeadMode(0); }, leadMode(0));
-    on(res::ID_LEAD_EINTHOVEN, [this] { OnLeadMode(1); }, leadMode(1));
-    on(res::ID_LEAD_GOLDBERGER, [this] { OnLeadMode(3); }, leadMode(3));
-    on(res::ID_ARTIFACT_FILTER, [this] { OnArtifactFilter(); }, checkWhen([this] { return m_bFilterAF; }));
-    on(res::ID_GAIN_DECREASE, [this] { OnDecreaseGain(); },
-       enableWhen([=, this] { return !H() && (O() ? m_nOverviewGainStep : m_nGainStep) != 0; }));
-    on(res::ID_GAIN_INCREASE, [this] { OnIncreaseGain(); },
-       enableWhen([=, this] { return !H() && (O() ? m_nOverviewGainStep : m_nGainStep) != 5; }));
-    on(res::ID_FEED_DECREASE, [this] { OnDecreasePaperFeed(); }, enableWhen([=, this] {
-           return H() ? m_nHrFeedStep > 1 : (O() ? m_nOverviewFeedStep > 0 : m_nFeedStep > 1);
-       }));
-    on(res::ID_FEED_INCREASE, [this] { OnIncreasePaperFeed(); }, enableWhen([=, this] {
-           return H() ? m_nHrFeedStep < 6 : (O() ? m_nOverviewFeedStep < 6 : m_nFeedStep < 7);
-       }));
-    on(res::ID_ECG_OPTIONS, [this] { OnEcgOptions(); }, enableWhen([=] { return !M(); }));
-    on(res::ID_DICOM_SETTINGS, [this] { OnDicomSettings(); }, enableWhen([=] { return !M(); }));
-    on(res::ID_GRID, [this] { OnGrid(); }, checkWhen([this] { return m_bGrid; }));
-    on(res::ID_SYSTEM_INFO, [this] { OnSystemInfo(); }, enableWhen([this] { return m_bMonitoring && !m_bRecording; }));
-    on(res::ID_CHECK_UPDATES, [this] { OnCheckForUpdates(); }, enableWhen([] { return true; }));
+    on(
+        res::ID_MONITOR_ECG, [this] { OnMonitorEcg(); }, [this](CCmdUI* c) { OnUpdateMonitorEcg(c); });
+    on(
+        res::ID_RECORD_ECG, [this] { OnRecordEcg(); }, [this](CCmdUI* c) { OnUpdateRecordEcg(c); });
+    on(
+        res::ID_ACOUSTIC_BEAT, [this] { OnAcousticHeartBeat(); },
+        [this](CCmdUI* c) { OnUpdateAcousticHeartBeat(c); });
+    on(
+        res::ID_LEAD_SINGLE, [this] { OnLeadMode(0); }, leadMode(0));
+    on(
+        res::ID_LEAD_EINTHOVEN, [this] { OnLeadMode(1); }, leadMode(1));
+    on(
+        res::ID_LEAD_GOLDBERGER, [this] { OnLeadMode(3); }, leadMode(3));
+    on(
+        res::ID_ARTIFACT_FILTER, [this] { OnArtifactFilter(); }, checkWhen([this] { return m_bFilterAF; }));
+    on(
+        res::ID_GAIN_DECREASE, [this] { OnDecreaseGain(); },
+        enableWhen([=, this] { return !H() && (O() ? m_nOverviewGainStep : m_nGainStep) != 0; }));
+    on(
+        res::ID_GAIN_INCREASE, [this] { OnIncreaseGain(); },
+        enableWhen([=, this] { return !H() && (O() ? m_nOverviewGainStep : m_nGainStep) != 5; }));
+    on(
+        res::ID_FEED_DECREASE, [this] { OnDecreasePaperFeed(); },
+        enableWhen([=, this]
+                   { return H() ? m_nHrFeedStep > 1 : (O() ? m_nOverviewFeedStep > 0 : m_nFeedStep > 1); }));
+    on(
+        res::ID_FEED_INCREASE, [this] { OnIncreasePaperFeed(); },
+        enableWhen([=, this]
+                   { return H() ? m_nHrFeedStep < 6 : (O() ? m_nOverviewFeedStep < 6 : m_nFeedStep < 7); }));
+    on(
+        res::ID_ECG_OPTIONS, [this] { OnEcgOptions(); }, enableWhen([=] { return !M(); }));
+    on(
+        res::ID_DICOM_SETTINGS, [this] { OnDicomSettings(); }, enableWhen([=] { return !M(); }));
+    on(
+        res::ID_GRID, [this] { OnGrid(); }, checkWhen([this] { return m_bGrid; }));
+    on(
+        res::ID_SYSTEM_INFO, [this] { OnSystemInfo(); },
+        enableWhen([this] { return m_bMonitoring && !m_bRecording; }));
+    on(
+        res::ID_CHECK_UPDATES, [this] { OnCheckForUpdates(); }, enableWhen([] { return true; }));
 
     // Offered only by menu 128.
-    on(res::ID_CUT_SAVE, [this] { OnCutAndSave(); }, enableWhen([this] { return m_bCutEnable; }));
-    on(res::ID_PRINT_SCREEN, [this] { OnPrintScreen(); }, nullptr);
-    on(ui::ID_FILE_PRINT, [this] { OnFilePrint(); }, enableWhen([=] { return !M() && F(); }));
-    on(ui::ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); }, enableWhen([=] { return !M() && F(); }));
-    on(res::ID_HEART_RATE_RANGE, [this] { OnHeartRateRange(); }, enableWhen([=] { return !M(); }));
-    on(res::ID_LEAD_GOLDBERGER_I, [this] { OnLeadMode(2); }, leadMode(2));
-    on(res::ID_FOETUS_ECG, [this] { OnLeadMode(4); }, [=, this](CCmdUI* c) {
-        c->Enable(!(O() || m_bRecording));
-        c->SetCheck(m_nEcgMode == 4 ? 1 : 0);
-    });
-    on(res::ID_HEART_RATE_VIEW, [this] { OnHeartRateView(); }, [=](CCmdUI* c) {
-        if (!A() || V() || O())
+    on(
+        res::ID_CUT_SAVE, [this] { OnCutAndSave(); }, enableWhen([this] { return m_bCutEnable; }));
+    on(
+        res::ID_PRINT_SCREEN, [this] { OnPrintScreen(); }, nullptr);
+    on(
+        ui::ID_FILE_PRINT, [this] { OnFilePrint(); }, enableWhen([=] { return !M() && F(); }));
+    on(
+        ui::ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); }, enableWhen([=] { return !M() && F(); }));
+    on(
+        res::ID_HEART_RATE_RANGE, [this] { OnHeartRateRange(); }, enableWhen([=] { return !M(); }));
+    on(
+        res::ID_LEAD_GOLDBERGER_I, [this] { OnLeadMode(2); }, leadMode(2));
+    on(
+        res::ID_FOETUS_ECG, [this] { OnLeadMode(4); },
+        [=, this](CCmdUI* c)
         {
-            c->SetCheck(0);
-            c->Enable(false);
-        }
-        else
-            c->SetCheck(H() ? 1 : 0);
-    });
-    on(res::ID_FILTER_50HZ, [this] { OnFilter50Hz(); }, checkWhen([this] { return m_bFilter50Hz; }));
-    on(res::ID_FILTER_60HZ, [this] { OnFilter60Hz(); }, checkWhen([this] { return m_bFilter60Hz; }));
-    on(res::ID_SHOW_COMMENTS, [this] { OnShowComments(); }, [this](CCmdUI* c) {
-        c->Enable(true);
-        c->SetCheck(m_bShowComments ? 1 : 0);
-    });
-    on(res::ID_SHOW_GPS, [this] { OnShowGps(); }, [this](CCmdUI* c) {
-        c->Enable(true);
-        c->SetCheck(m_bShowGps ? 1 : 0);
-    });
-    on(res::ID_START_ANALYSIS, [] {}, enableWhen([=] { return F(); }));
-    on(res::ID_SHOW_R_MARKS, [this] { OnShowRMarks(); }, [=, this](CCmdUI* c) {
-        c->SetCheck(m_bShowRMarks ? 1 : 0);
-        c->Enable(!M() && F() && A());
-    });
-    on(res::ID_RECALCULATE_RR, [this] { OnRecalculateRrIntervals(); }, enableWhen([=] { return F() && A(); }));
-    on(res::ID_ADDRESS_DATA, [this] { OnAddressData(); }, [](CCmdUI*) {});
-    on(res::ID_OVERVIEW, [this] { OnOverview(); }, [=](CCmdUI* c) {
-        const bool enabled = !M() && F() && !V();
-        c->Enable(enabled);
-        c->SetCheck(O() && enabled ? 1 : 0);
-    });
-    on(res::ID_COLOR_SCHEME, [this] { OnColorScheme(); }, checkWhen([this] { return m_nColorScheme == 1; }));
-    on(res::ID_PLAY_BACKWARD, [this] { OnPlayBackward(); }, [=, this](CCmdUI* c) {
-        c->Enable(!M() && F() && !O());
-        c->SetCheck(m_bPlayBackward && !O() ? 1 : 0);
-    });
-    on(res::ID_PLAY_FORWARD, [this] { OnPlayForward(); }, [=, this](CCmdUI* c) {
-        c->Enable(!M() && F() && !O());
-        c->SetCheck(m_bPlayForward && !O() ? 1 : 0);
-    });
-    on(res::ID_LARGE_HEART_RATE, [this] { OnLargeHeartRate(); }, checkWhen([this] { return m_bLargeHeartRate; }));
+            c->Enable(!(O() || m_bRecording));
+            c->SetCheck(m_nEcgMode == 4 ? 1 : 0);
+        });
+    on(
+        res::ID_HEART_RATE_VIEW, [this] { OnHeartRateView(); },
+        [=](CCmdUI* c)
+        {
+            if (!A() || V() || O())
+            {
+                c->SetCheck(0);
+                c->Enable(false);
+            }
+            else
+                c->SetCheck(H() ? 1 : 0);
+        });
+    on(
+        res::ID_FILTER_50HZ, [this] { OnFilter50Hz(); }, checkWhen([this] { return m_bFilter50Hz; }));
+    on(
+        res::ID_FILTER_60HZ, [this] { OnFilter60Hz(); }, checkWhen([this] { return m_bFilter60Hz; }));
+    on(
+        res::ID_SHOW_COMMENTS, [this] { OnShowComments(); },
+        [this](CCmdUI* c)
+        {
+            c->Enable(true);
+            c->SetCheck(m_bShowComments ? 1 : 0);
+        });
+    on(
+        res::ID_SHOW_GPS, [this] { OnShowGps(); },
+        [this](CCmdUI* c)
+        {
+            c->Enable(true);
+            c->SetCheck(m_bShowGps ? 1 : 0);
+        });
+    on(
+        res::ID_START_ANALYSIS, [] {}, enableWhen([=] { return F(); }));
+    on(
+        res::ID_SHOW_R_MARKS, [this] { OnShowRMarks(); },
+        [=, this](CCmdUI* c)
+        {
+            c->SetCheck(m_bShowRMarks ? 1 : 0);
+            c->Enable(!M() && F() && A());
+        });
+    on(
+        res::ID_RECALCULATE_RR, [this] { OnRecalculateRrIntervals(); },
+        enableWhen([=] { return F() && A(); }));
+    on(
+        res::ID_ADDRESS_DATA, [this] { OnAddressData(); }, [](CCmdUI*) {});
+    on(
+        res::ID_OVERVIEW, [this] { OnOverview(); },
+        [=](CCmdUI* c)
+        {
+            const bool enabled = !M() && F() && !V();
+            c->Enable(enabled);
+            c->SetCheck(O() && enabled ? 1 : 0);
+        });
+    on(
+        res::ID_COLOR_SCHEME, [this] { OnColorScheme(); }, checkWhen([this] { return m_nColorScheme == 1; }));
+    on(
+        res::ID_PLAY_BACKWARD, [this] { OnPlayBackward(); },
+        [=, this](CCmdUI* c)
+        {
+            c->Enable(!M() && F() && !O());
+            c->SetCheck(m_bPlayBackward && !O() ? 1 : 0);
+        });
+    on(
+        res::ID_PLAY_FORWARD, [this] { OnPlayForward(); },
+        [=, this](CCmdUI* c)
+        {
+            c->Enable(!M() && F() && !O());
+            c->SetCheck(m_bPlayForward && !O() ? 1 : 0);
+        });
+    on(
+        res::ID_LARGE_HEART_RATE, [this] { OnLargeHeartRate(); },
+        checkWhen([this] { return m_bLargeHeartRate; }));
 
     // On no menu.
-    on(res::ID_HR_OVER_SPEED, [this] { OnHeartRateOverSpeed(); }, [this](CCmdUI* c) {
-        c->Enable(m_bShowGps);
-        c->SetCheck(0);
-    });
-    on(res::ID_HISTOGRAM, [this] { OnHistogram(); }, [](CCmdUI* c) {
-        c->Enable(false);
-        c->SetCheck(0);
-    });
-    on(res::ID_HR_ZONES, [this] { OnHeartRateZones(); }, enableWhen([] { return true; }));
-    on(res::ID_NO_ACTION, [] {}, nullptr);
-    on(res::ID_DICOM_TEST_LOAD, [this] { OnDicomTestLoad(); }, enableWhen([=] { return !M(); }));
-    on(res::ID_WORKLIST_QUERY, [this] { OnWorklistQuery(); }, enableWhen([=] { return !M(); }));
-    on(ui::ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); }, nullptr);
-    on(res::IDC_OVERVIEW_LEAD, [this] { OnOverviewLead(); }, enableWhen([=] { return O(); }));
-    on(res::IDC_VIEW_CONTROL_104, [] {}, enableWhen([] { return false; }));
+    on(
+        res::ID_HR_OVER_SPEED, [this] { OnHeartRateOverSpeed(); },
+        [this](CCmdUI* c)
+        {
+            c->Enable(m_bShowGps);
+            c->SetCheck(0);
+        });
+    on(
+        res::ID_HISTOGRAM, [this] { OnHistogram(); },
+        [](CCmdUI* c)
+        {
+            c->Enable(false);
+            c->SetCheck(0);
+        });
+    on(
+        res::ID_HR_ZONES, [this] { OnHeartRateZones(); }, enableWhen([] { return true; }));
+    on(
+        res::ID_NO_ACTION, [] {}, nullptr);
+    on(
+        res::ID_DICOM_TEST_LOAD, [this] { OnDicomTestLoad(); }, enableWhen([=] { return !M(); }));
+    on(
+        res::ID_WORKLIST_QUERY, [this] { OnWorklistQuery(); }, enableWhen([=] { return !M(); }));
+    on(
+        ui::ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); }, nullptr);
+    on(
+        res::IDC_OVERVIEW_LEAD, [this] { OnOverviewLead(); }, enableWhen([=] { return O(); }));
+    on(
+        res::IDC_VIEW_CONTROL_104, [] {}, enableWhen([] { return false; }));
 }

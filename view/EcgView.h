@@ -20,6 +20,7 @@
 #include "recording/SDCard.h"
 #include "recording/SerialDeviceLink.h"
 #include "recording/Tserie.h"
+#include "repodata/NewRecording.h"
 #include "view/ViewSweep.h"
 
 #include <array>
@@ -457,13 +458,13 @@ public:
     bool CommitNewRecording(const std::string& what);
     // Removes the new file and its row again (a failed conversion, a cancelled dialog).
     void AbandonNewRecording();
-    bool HasNewRecording() const { return m_newRecordingLock.IsHeld(); }
+    bool HasNewRecording() const { return m_newRecording.IsHeld(); }
     // Opens the new recording (m_ecgPath) and shows its first page; "Failed to import file!" when it
     // cannot be opened.
     void ShowImportedRecording(ImportKind kind);
     // The last step of an import that got past its file dialog: the row's date, the page shown again.
     void FinishImport(int pageOffset);
-    mv::CFileLock m_newRecordingLock;
+    repository::NewRecording m_newRecording;
 
     // ---- 16. Device links and decoder ----
     DeviceStreamClient m_streamClient;
@@ -503,8 +504,8 @@ public:
     bool m_bEvent[4] = {false, false, false, false};
     long long m_nRecordsWritten = 0;
     bool m_bRecordWriteFailed = false;
-    // Held from the file's creation until its size is stored, so a repair by another instance skips it.
-    mv::CFileLock m_recordingLock;
+    // Its file is locked from creation until its size is stored, so a repair by another instance skips it.
+    repository::NewRecording m_recording;
     // Records written when the file was last forced to the disk, and when that was.
     long long m_nRecordsSynced = 0;
     std::chrono::steady_clock::time_point m_lastRecordSync;
@@ -743,8 +744,8 @@ private:
     // alarm, and samples missing for kLinkLostAfter mark the link as lost.
     void WatchLink(bool read);
     void SetLinkLost(bool lost);
-    // Removes the file (when removeFile) and the row of the recording being made, and forgets it.
-    void DiscardRecording(bool removeFile);
+    // Removes the file and the row of the recording being made, and forgets it.
+    void DiscardRecording();
     std::string SweepLayout() const;
     void RememberSweep(ui::COLORREF background);
     void RememberSweepTraces();

@@ -1,38 +1,18 @@
 // Recordings that come into the repository: the row and file an import or a cut makes, showing them.
 #include "view/EcgView.h"
 
-#include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
-#include "view/RepositoryFiles.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
-using mv::dao::Database;
-using mv::dao::DbException;
 
 namespace
 {
-
-void DeleteEcgRow(int64_t ecgId)
-{
-    try
-    {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        db.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {ecgId});
-    }
-    catch (const DbException& e)
-    {
-        // The start-up repair removes a row without size whose file is gone.
-        mv::AppLog(0, "The row " + std::to_string(ecgId) + " of a recording not made stays: " + e.what());
-    }
-}
 
 // A date some seconds later on the wall clock; dates before 1970 keep their year.
 mv::DateTime AddSeconds(const mv::DateTime& date, long long seconds)
@@ -60,40 +40,22 @@ bool CEcgView::BeginNewRecording(const mv::DateTime& date, const std::string& ac
 {
     AbandonNewRecording();
     const int loaded = GetPatient(m_patientId);
-    int64_t id = -1;
-    try
-    {
-        if (loaded == -1)
-            throw DbException(0, "the patient cannot be read");
+    if (loaded != -1)
         m_patientId = loaded;
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        id = db.Insert("INSERT INTO Ecg (Patient_ID, ecg_date, ascno) VALUES (?, ?, ?)",
-                       {std::to_string(m_patientId), date.Iso(), accession});
-    }
-    catch (const DbException& e)
+    if (loaded == -1 || !m_newRecording.Begin(m_patientId, m_strPatientTexts[0], date, accession, source))
     {
-        mv::AppLog(0, what + ": " + e.what());
-        ui::AfxMessageBox(what + ": the repository database cannot be opened. Nothing was stored.",
-                          ui::MB_OK | ui::MB_ICONWARNING);
-        return false;
-    }
-    m_ecgId = id;
-    m_ecgDate = date;
-    m_ecgPath = RepositoryFiles::RecordingPath(m_strPatientTexts[0], m_patientId, m_ecgId, date);
-
-    std::string reason;
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(m_ecgPath, ec)))
-        reason = !source.empty() && fs::equivalent(source, m_ecgPath, ec)
-                     ? "the file to import is the repository's own file of that name"
-                     : "a file of that name is already in the repository folder";
-    else if (!m_newRecordingLock.CreateLocked(m_ecgPath))
-        reason = std::strerror(errno);
-    if (!reason.empty())
-    {
-        mv::AppLog(0, what + ": " + m_ecgPath + " cannot be made: " + reason);
-        DeleteEcgRow(m_ecgId);
-        const std::string path = m_ecgPath;
+        if (loaded == -1 || m_newRecording.Fail() == repository::NewRecording::Failure::Database)
+        {
+            mv::AppLog(0,
+                       what + ": " + (loaded == -1 ? "the patient cannot be read" : m_newRecording.Reason()));
+            ui::AfxMessageBox(what + ": the repository database cannot be opened. Nothing was stored.",
+                              ui::MB_OK | ui::MB_ICONWARNING);
+            return false;
+        }
+        const std::string& reason = m_newRecording.Reason();
+        const std::string path = m_newRecording.Path();
+        mv::AppLog(0, what + ": " + path + " cannot be made: " + reason);
+        m_ecgDate = date;
         m_ecgId = -1;
         m_ecgPath.clear();
         ui::AfxMessageBox(what + ": the file\n" + path + "\ncannot be created (" + reason +
@@ -101,6 +63,9 @@ bool CEcgView::BeginNewRecording(const mv::DateTime& date, const std::string& ac
                           ui::MB_OK | ui::MB_ICONWARNING);
         return false;
     }
+    m_ecgId = m_newRecording.EcgId();
+    m_ecgDate = date;
+    m_ecgPath = m_newRecording.Path();
     return true;
 }
 
@@ -108,7 +73,7 @@ bool CEcgView::CommitNewRecording(const std::string& what)
 {
     if (!HasNewRecording())
         return false;
-    if (WriteEcgSize(m_ecgPath, m_ecgId) != 0)
+    if (!m_newRecording.Commit())
     {
         AbandonNewRecording();
         ui::AfxMessageBox(what +
@@ -117,7 +82,6 @@ bool CEcgView::CommitNewRecording(const std::string& what)
                           ui::MB_OK | ui::MB_ICONWARNING);
         return false;
     }
-    m_newRecordingLock.Release();
     return true;
 }
 
@@ -125,12 +89,7 @@ void CEcgView::AbandonNewRecording()
 {
     if (!HasNewRecording())
         return;
-    // Only a file this view made and still holds is removed.
-    std::error_code ec;
-    fs::remove(m_ecgPath, ec);
-    m_newRecordingLock.Release();
-    DeleteEcgRow(m_ecgId);
-    mv::AppLog(1, "Recording not made; row and file removed: " + m_ecgPath);
+    m_newRecording.Abandon();
     m_ecgId = -1;
     m_ecgPath.clear();
 }

@@ -1,19 +1,15 @@
 // Monitor ECG, Record ECG and System Info: starting and stopping the device, recordings into the
 // repository, and the device's own answers.
-#include "platform/Dao.h"
 #include "platform/LogFile.h"
 #include "platform/ui/MessageBox.h"
+#include "repodata/RepositoryFiles.h"
 #include "view/AcousticBeat.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
-#include "view/RepositoryFiles.h"
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-
-using mv::dao::Database;
-using mv::dao::DbException;
 
 void CEcgView::StartMonitorTimer()
 {
@@ -28,13 +24,20 @@ void CEcgView::StopMonitorTimer()
     KillTimer(kMonitorTimer);
     m_nMonitorTimer = -1;
     if (!App().m_bMultiView && m_statusCaptions.size() > 1)
-        m_statusCaptions[1] = App().m_nLanguage == 1 ? "Wochentag | Datum | Uhrzeit" : "Weekday | Date | Time";
+        m_statusCaptions[1] =
+            App().m_nLanguage == 1 ? "Wochentag | Datum | Uhrzeit" : "Weekday | Date | Time";
     Invalidate(true);
 }
 
-void CEcgView::OnUpdateMonitorEcg(ui::CCmdUI* cmdUI) { cmdUI->SetCheck(m_bMonitoring ? 1 : 0); }
+void CEcgView::OnUpdateMonitorEcg(ui::CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_bMonitoring ? 1 : 0);
+}
 
-void CEcgView::OnUpdateRecordEcg(ui::CCmdUI* cmdUI) { cmdUI->SetCheck(m_bRecording ? 1 : 0); }
+void CEcgView::OnUpdateRecordEcg(ui::CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_bRecording ? 1 : 0);
+}
 
 void CEcgView::OnMonitorEcg()
 {
@@ -78,7 +81,8 @@ void CEcgView::OnMonitorEcg()
         SetArtifactFilter(m_bFilterAF ? 1 : 0);
         m_fecg.Reset();
         m_streamClient.m_nStreamPort = -1;
-        ConnectDevice(app.m_strServerIP, std::to_string(std::atoi(app.m_strServerPort.c_str()) + m_nServerDevice),
+        ConnectDevice(app.m_strServerIP,
+                      std::to_string(std::atoi(app.m_strServerPort.c_str()) + m_nServerDevice),
                       m_nSerialInterface - 1);
         StartMonitorTimer();
         return;
@@ -133,38 +137,35 @@ bool CEcgView::StartRecording()
 
     std::time_t now = WallNow();
     mv::DateTime start = mv::DateTime::FromTime(now);
-    int64_t id = -1;
-    try
+    // The name appears already locked, so a repair by another instance never takes the new file, and
+    // never over a file that is there.
+    if (!m_recording.Begin(m_patientId, m_strPatientTexts[0], start, m_strAccessionNo))
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        id = db.Insert("INSERT INTO Ecg (Patient_ID, ecg_date, ascno) VALUES (?, ?, ?)",
-                       {std::to_string(m_patientId), start.Iso(), m_strAccessionNo});
-    }
-    catch (const DbException& e)
-    {
-        mv::AppLog(1, std::string("Record ECG: ") + e.what());
-        ui::AfxMessageBox("The ECG cannot be recorded: the repository database cannot be opened.", ui::MB_OK);
+        if (m_recording.Fail() == repository::NewRecording::Failure::Database)
+        {
+            mv::AppLog(1, "Record ECG: " + m_recording.Reason());
+            ui::AfxMessageBox("The ECG cannot be recorded: the repository database cannot be opened.",
+                              ui::MB_OK);
+            return false;
+        }
+        // Told as a file the recording class cannot create.
+        mv::AppLog(0, "Record ECG: " + m_recording.Path() + " cannot be made: " + m_recording.Reason());
+        ui::AfxMessageBox("Could not open file !");
         return false;
     }
 
+    m_strPatientTexts[0] = RepositoryFiles::CaretsToUnderscores(m_strPatientTexts[0]);
     m_recordStart = m_currentTime = now;
     m_recordStartSteady = SteadyNow();
-    m_ecgId = id;
+    m_ecgId = m_recording.EcgId();
     m_ecgDate = start;
-    for (char& c : m_strPatientTexts[0])
-        if (c == '^')
-            c = '_';
-    m_ecgPath = RepositoryFiles::RecordingPath(m_strPatientTexts[0], m_patientId, m_ecgId, start);
+    m_ecgPath = m_recording.Path();
     m_nRecordsWritten = 0;
     m_bRecordWriteFailed = false;
-    // The name appears already locked, so a repair by another instance never takes the new file.
-    if (!m_recordingLock.CreateLocked(m_ecgPath))
-        mv::AppLog(0, "Record ECG: the recording file cannot be locked: " + m_ecgPath);
     if (m_ecgFile.Create(m_ecgPath) != 1)
     {
-        // No file, so no row either: the recording does not start. What stands under the name is
-        // removed only when this view made it.
-        DiscardRecording(m_recordingLock.IsHeld());
+        // No file, so no row either: the recording does not start.
+        DiscardRecording();
         return false;
     }
     // The header is on the disk before the first record.
@@ -175,26 +176,9 @@ bool CEcgView::StartRecording()
     return true;
 }
 
-void CEcgView::DiscardRecording(bool removeFile)
+void CEcgView::DiscardRecording()
 {
-    if (removeFile)
-    {
-        std::error_code ec;
-        std::filesystem::remove(m_ecgPath, ec);
-        if (ec)
-            mv::AppLog(0, "Record ECG: the file cannot be removed: " + m_ecgPath + ": " + ec.message());
-    }
-    m_recordingLock.Release();
-    try
-    {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        db.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {int64_t(m_ecgId)});
-    }
-    catch (const DbException& e)
-    {
-        // The start-up repair removes a row without size whose file is gone.
-        mv::AppLog(0, std::string("Record ECG: the row of a recording not kept stays: ") + e.what());
-    }
+    m_recording.Abandon();
     m_ecgId = -1;
     m_ecgPath.clear();
 }
@@ -242,23 +226,26 @@ void CEcgView::StopRecording()
         // Nothing arrived (the device or its server never answered): no recording to keep. The row
         // has no size yet, so a crash before it is gone leaves what the start-up repair removes.
         mv::AppLog(0, "Record ECG: no ECG data arrived, the recording is not kept: " + m_ecgPath);
-        DiscardRecording(true);
-        ui::AfxMessageBox("Warning: no ECG data arrived from the device, so nothing was recorded. Please check "
-                          "the connection to the device and try again.",
-                          ui::MB_OK);
+        DiscardRecording();
+        ui::AfxMessageBox(
+            "Warning: no ECG data arrived from the device, so nothing was recorded. Please check "
+            "the connection to the device and try again.",
+            ui::MB_OK);
         return;
     }
-    WriteEcgSize(m_ecgPath, m_ecgId);
-    m_recordingLock.Release();
+    // A size that cannot be stored leaves the row to the start-up repair.
+    if (!m_recording.Commit())
+        m_recording.LetGo();
     m_nLastRecordedId = m_ecgId;
     m_ecgId = -1;
     if (records >= 0 && records < 10000)
     {
         char text[200];
-        std::snprintf(text, sizeof text,
-                      "Warning: the length of this ECG (%d sec.) is insufficient for a diagnostic read. Please try "
-                      "again.",
-                      int(records * 0.002));
+        std::snprintf(
+            text, sizeof text,
+            "Warning: the length of this ECG (%d sec.) is insufficient for a diagnostic read. Please try "
+            "again.",
+            int(records * 0.002));
         ui::AfxMessageBox(text, ui::MB_OK);
     }
 }
@@ -289,7 +276,8 @@ void CEcgView::OnSystemInfo()
     if (m_bMonitoring)
     {
         const bool tcp = App().m_nComMode != 0;
-        auto ask = [&](char letter) {
+        auto ask = [&](char letter)
+        {
             if (tcp)
                 m_streamClient.SendDeviceCommand(letter);
             else
@@ -304,7 +292,8 @@ void CEcgView::OnSystemInfo()
         answers.firmware = ask('V');
         std::string battery = ask('B').substr(0, 3);
         if (battery.size() == 3 && std::isdigit(static_cast<unsigned char>(battery[0])) &&
-            std::isdigit(static_cast<unsigned char>(battery[1])) && std::isdigit(static_cast<unsigned char>(battery[2])))
+            std::isdigit(static_cast<unsigned char>(battery[1])) &&
+            std::isdigit(static_cast<unsigned char>(battery[2])))
         {
             char text[32];
             std::snprintf(text, sizeof text, "%0.1f", (std::atoi(battery.c_str()) + 0.5) / 100.0);

@@ -2,6 +2,7 @@
 // closing the recording and the file error messages.
 #include "dsp/DSP_RunningMean.h"
 #include "platform/ui/MessageBox.h"
+#include "repodata/RepositoryFiles.h"
 #include "view/EcgView.h"
 
 #include <algorithm>
@@ -12,7 +13,10 @@
 namespace
 {
 
-bool IsBeatCode(int code) { return code == 1 || code == 13 || code == 5 || code == 6 || code == 8 || code == 10; }
+bool IsBeatCode(int code)
+{
+    return code == 1 || code == 13 || code == 5 || code == 6 || code == 8 || code == 10;
+}
 
 } // namespace
 
@@ -105,8 +109,12 @@ void CEcgView::LoadPage(int page, int offset)
             case -102:
             case -103:
             case -104:
-            case -105: marker[-102 - rec.code] = true; break;
-            default: deviceEvent = true; break;
+            case -105:
+                marker[-102 - rec.code] = true;
+                break;
+            default:
+                deviceEvent = true;
+                break;
             }
             continue;
         }
@@ -222,7 +230,8 @@ void CEcgView::UpdateOverviewScrollBar(int row)
 {
     m_vScrollBar.minimum = 0;
     // A recording shorter than one row still has row 0, never a negative range.
-    m_vScrollBar.maximum = m_nOverviewSamples > 0 ? std::max(m_ecgFile.GetRecordCount() / m_nOverviewSamples - 1, 0) : 0;
+    m_vScrollBar.maximum =
+        m_nOverviewSamples > 0 ? std::max(m_ecgFile.GetRecordCount() / m_nOverviewSamples - 1, 0) : 0;
     m_vScrollBar.page = 10;
     m_vScrollBar.position = row;
 }
@@ -328,10 +337,9 @@ void CEcgView::CloseEcgForOpening()
     m_nPageOffset = 0;
     CloseEcg();
     // Only the file's own name: a repository folder may hold a "^" of its own.
-    const size_t name = m_ecgPath.find_last_of('/');
-    for (size_t i = name == std::string::npos ? 0 : name + 1; i < m_ecgPath.size(); ++i)
-        if (m_ecgPath[i] == '^')
-            m_ecgPath[i] = '_';
+    const size_t slash = m_ecgPath.find_last_of('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    m_ecgPath = m_ecgPath.substr(0, name) + RepositoryFiles::CaretsToUnderscores(m_ecgPath.substr(name));
 }
 
 void CEcgView::ShowFileError(int code)
@@ -340,12 +348,23 @@ void CEcgView::ShowFileError(int code)
     const char* text = "";
     switch (code)
     {
-    case -1: text = "Failed to open file!"; break;
-    case -2: text = "Failed to import file!"; break;
-    case -3: text = "Failed to export file!"; break;
-    case -4: text = "Failed to write to file!"; break;
-    case -5: text = "Failed to save cut file!"; break;
-    default: break;
+    case -1:
+        text = "Failed to open file!";
+        break;
+    case -2:
+        text = "Failed to import file!";
+        break;
+    case -3:
+        text = "Failed to export file!";
+        break;
+    case -4:
+        text = "Failed to write to file!";
+        break;
+    case -5:
+        text = "Failed to save cut file!";
+        break;
+    default:
+        break;
     }
     ui::AfxMessageBox(text, ui::MB_OK);
 }

@@ -1,17 +1,17 @@
 // The view's repository records: the active patient, the current ECG row, file names and sizes.
 #include "view/EcgView.h"
 
-#include "platform/Dao.h"
+#include "platform/DbException.h"
 #include "platform/LogFile.h"
 #include "platform/ui/WinApp.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 #include "view/EcgAppState.h"
-#include "view/RepositoryFiles.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-using mv::dao::Database;
 using mv::dao::DbException;
 
 namespace
@@ -36,7 +36,8 @@ const char* const kMonthsGerman[12] = {"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun",
 
 int CEcgView::GetPatient(int patientId)
 {
-    auto clearAll = [this] {
+    auto clearAll = [this]
+    {
         for (std::string& t : m_strPatientTexts)
             t.clear();
         m_strDcmPatientId.clear();
@@ -44,30 +45,30 @@ int CEcgView::GetPatient(int patientId)
     };
     try
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        auto rs = db.Query("SELECT * FROM Patient where patient_ID = ?", {int64_t(patientId)});
-        if (rs.IsEOF())
-            rs = db.Query("SELECT * FROM Patient where patient_ID = 1");
-        if (rs.IsEOF())
+        const std::filesystem::path db = RepositoryFiles::DatabaseFile();
+        std::optional<repository::PatientRecord> rs = repository::GetPatient(db, patientId);
+        if (!rs)
+            rs = repository::GetPatient(db, 1);
+        if (!rs)
         {
             // Not even the placeholder patient: the repository is not usable.
             clearAll();
             mv::AppLog(0, "Failed to open database: GetPatient");
             return -1;
         }
-        int id = int(rs.GetInt("patient_ID"));
+        int id = rs->id;
         m_patientInfo = PatientInfo{};
 
-        static const char* const columns[11] = {"pname",     "pbirthdate", "pgender",  "pspecies",
-                                                "olastname", "ofirstname", "ostreet",  "ozipcode",
-                                                "ocity",     "ocountry",   "oremark"};
+        const std::string* const columns[11] = {&rs->pname,     &rs->pbirthdate, &rs->pgender, &rs->pspecies,
+                                                &rs->olastname, &rs->ofirstname, &rs->ostreet, &rs->ozipcode,
+                                                &rs->ocity,     &rs->ocountry,   &rs->oremark};
         for (int i = 0; i < 11; ++i)
-            m_strPatientTexts[i] = rs.GetString(columns[i]);
+            m_strPatientTexts[i] = *columns[i];
 
         // The birth date: "04.03.2015" in the file header, "04. Mar 2015" in the view.
         std::string birthField;
         m_strPatientTexts[1].clear();
-        if (auto d = mv::DateTime::Parse(rs.GetString("pbirthdate")))
+        if (auto d = mv::DateTime::Parse(rs->pbirthdate))
         {
             char field[32];
             std::snprintf(field, sizeof field, "%02d.%02d.%04d", d->day, d->month, d->year);
@@ -89,9 +90,9 @@ int CEcgView::GetPatient(int patientId)
         SetField(m_patientInfo.ocity, m_strPatientTexts[8]);
         SetField(m_patientInfo.ocountry, m_strPatientTexts[9]);
         SetField(m_patientInfo.oremark, m_strPatientTexts[10]);
-        m_strDcmPatientId = rs.GetString("dcmpid");
+        m_strDcmPatientId = rs->dcmpid;
         SetField(m_patientInfo.dcmpid, m_strDcmPatientId);
-        m_strAccessionNo = rs.GetString("ascno");
+        m_strAccessionNo = rs->ascno;
 
         if (id == 1)
         {
@@ -115,12 +116,12 @@ int64_t CEcgView::GetEcgRecord(int64_t ecgId)
     m_ecgDate = mv::DateTime{};
     try
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        auto rs = db.Query("SELECT * FROM Ecg where ecg_ID = ?", {ecgId});
-        if (rs.IsEOF())
+        const std::optional<repository::EcgRow> row =
+            repository::GetEcg(RepositoryFiles::DatabaseFile(), ecgId);
+        if (!row)
             return -1;
-        if (auto d = mv::DateTime::Parse(rs.GetString("ecg_date")))
-            m_ecgDate = *d;
+        if (row->dated)
+            m_ecgDate = row->date;
         return ecgId;
     }
     catch (const DbException&)
@@ -137,49 +138,11 @@ void CEcgView::MakeEcgFileName(int patientId, int64_t ecgId)
         m_resultPath.clear();
         return;
     }
-    for (char& c : m_strPatientTexts[0])
-        if (c == '^')
-            c = '_';
+    m_strPatientTexts[0] = RepositoryFiles::CaretsToUnderscores(m_strPatientTexts[0]);
     m_ecgPath = RepositoryFiles::RecordingPath(m_strPatientTexts[0], patientId, ecgId, m_ecgDate);
 }
 
 int CEcgView::WriteEcgSize(const std::string& path, int64_t ecgId)
 {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
-    {
-        mv::AppLog(0, "Failed to open file: " + path + " Write file size to database");
-        return -1;
-    }
-    uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec)
-    {
-        mv::AppLog(0, "Failed to open file: " + path + " Write file size to database");
-        return -1;
-    }
-    std::optional<Database> db;
-    try
-    {
-        db.emplace(Database::Open(RepositoryFiles::DatabaseFile()));
-    }
-    catch (const DbException&)
-    {
-        mv::AppLog(0, "Failed to open Database EcgView: Write file size to database");
-        return -1;
-    }
-    try
-    {
-        db->Execute("UPDATE Ecg SET ecg_size= ? WHERE ecg_ID = ?", {int64_t(size), ecgId});
-        if (db->Changes() != 1)
-        {
-            mv::AppLog(0, "Failed to write file size to database: no row " + std::to_string(ecgId));
-            return -1;
-        }
-    }
-    catch (const DbException& e)
-    {
-        mv::AppLog(0, std::string("Failed to write file size to database: ") + e.what());
-        return -1;
-    }
-    return 0;
+    return repository::StoreRecordingSize(path, ecgId);
 }

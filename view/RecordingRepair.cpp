@@ -1,12 +1,13 @@
 // Finishing recordings left without a size in the repository.
 #include "view/RecordingRepair.h"
 
-#include "platform/Dao.h"
 #include "platform/DateTime.h"
+#include "platform/DbException.h"
 #include "platform/LogFile.h"
 #include "recording/EcgFileRepair.h"
 #include "recording/FileLock.h"
-#include "view/RepositoryFiles.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-using mv::dao::Database;
 using mv::dao::DbException;
 
 namespace RecordingRepair
@@ -23,34 +23,9 @@ namespace RecordingRepair
 namespace
 {
 
-struct Unfinished
-{
-    int64_t ecgId = 0;
-    int64_t patientId = 0;
-    std::string date;
-    std::string name;
-};
+using Unfinished = repository::UnfinishedRow;
 
-std::vector<Unfinished> UnfinishedRows(Database& db)
-{
-    // The name is the patient's as the view loads it, the placeholder patient's when the row is gone.
-    auto rs = db.Query("SELECT e.ecg_ID AS id, e.patient_ID AS pid, e.ecg_date AS d, "
-                       "COALESCE(p.pname, (SELECT pname FROM Patient WHERE patient_ID = 1), '') AS name "
-                       "FROM Ecg e LEFT JOIN Patient p ON p.patient_ID = e.patient_ID "
-                       "WHERE e.ecg_size IS NULL ORDER BY e.ecg_ID");
-    std::vector<Unfinished> rows;
-    for (; !rs.IsEOF(); rs.MoveNext())
-        rows.push_back({rs.GetInt("id"), rs.GetInt("pid"), rs.GetString("d"), rs.GetString("name")});
-    return rows;
-}
-
-bool StillUnfinished(Database& db, int64_t ecgId)
-{
-    auto rs = db.Query("SELECT ecg_ID FROM Ecg WHERE ecg_ID = ? AND ecg_size IS NULL", {ecgId});
-    return !rs.IsEOF();
-}
-
-void Repair(Database& db, const Unfinished& row, Summary& summary)
+void Repair(const std::filesystem::path& db, const Unfinished& row, Summary& summary)
 {
     auto date = mv::DateTime::Parse(row.date);
     if (!date)
@@ -80,7 +55,7 @@ void Repair(Database& db, const Unfinished& row, Summary& summary)
         return;
     }
     // Another instance may have finished it between the query and the lock.
-    if (!StillUnfinished(db, row.ecgId))
+    if (!repository::IsUnfinished(db, row.ecgId))
         return;
 
     const ecg::FinishedFile file = ecg::FinishInterruptedRecording(lock.Fd());
@@ -92,8 +67,7 @@ void Repair(Database& db, const Unfinished& row, Summary& summary)
     }
     if (file.records > 0)
     {
-        db.Execute("UPDATE Ecg SET ecg_size = ? WHERE ecg_ID = ? AND ecg_size IS NULL",
-                   {file.length, row.ecgId});
+        repository::StoreRepairedSize(db, row.ecgId, file.length);
         char text[96];
         std::snprintf(text, sizeof text, " (%lld records, %lld s)%s", static_cast<long long>(file.records),
                       static_cast<long long>(file.records / 500),
@@ -103,7 +77,7 @@ void Repair(Database& db, const Unfinished& row, Summary& summary)
         return;
     }
     // No record reached the file: the row goes first, so that a failure keeps the pair for the next start.
-    db.Execute("DELETE FROM Ecg WHERE ecg_ID = ? AND ecg_size IS NULL", {row.ecgId});
+    repository::DeleteUnfinishedRow(db, row.ecgId);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         mv::AppLog(0, "Unfinished recording without records: its row was removed, the file could not be: " +
                           path);
@@ -119,8 +93,8 @@ Summary FinishUnfinishedRecordings()
     Summary summary;
     try
     {
-        Database db = Database::Open(RepositoryFiles::DatabaseFile());
-        for (const Unfinished& row : UnfinishedRows(db))
+        const std::filesystem::path db = RepositoryFiles::DatabaseFile();
+        for (const Unfinished& row : repository::ListUnfinishedRecordings(db))
         {
             try
             {

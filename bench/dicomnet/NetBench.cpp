@@ -12,10 +12,10 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "recording/Fclass.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
+#include "repodata/RepositoryFiles.h"
 #include "support/DicomPeers.h"
 #include "support/TempHome.h"
-#include "view/RepositoryFiles.h"
 
 #include <benchmark/benchmark.h>
 

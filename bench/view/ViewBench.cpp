@@ -3,7 +3,7 @@
 // a second of monitoring with the window's paints, and the resident memory of a monitoring view. Settings,
 // repository and recordings live in a temporary home that is removed at exit.
 #include "platform/ui/WinApp.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
 
@@ -96,7 +96,8 @@ struct DeviceStream
         {
             std::string frame;
             int ch1 = 0;
-            auto put = [&frame](uint16_t w) {
+            auto put = [&frame](uint16_t w)
+            {
                 for (uint8_t b : {uint8_t(w >> 8), uint8_t(w & 0xFF)})
                 {
                     if (b == 0xC0)
@@ -214,9 +215,18 @@ void Tick(benchmark::State& state, bool record, bool data = true)
 }
 
 // A tick that finds no data: the link's poll alone, to set the others against.
-void BM_IdleTick(benchmark::State& state) { Tick(state, false, false); }
-void BM_MonitorTick(benchmark::State& state) { Tick(state, false); }
-void BM_RecordTick(benchmark::State& state) { Tick(state, true); }
+void BM_IdleTick(benchmark::State& state)
+{
+    Tick(state, false, false);
+}
+void BM_MonitorTick(benchmark::State& state)
+{
+    Tick(state, false);
+}
+void BM_RecordTick(benchmark::State& state)
+{
+    Tick(state, true);
+}
 
 // The window of the view at 1920 x 1080: keeps its pixels, and each paint copies what was invalidated.
 class BenchWindow
@@ -306,8 +316,14 @@ void MonitorSecond(benchmark::State& state, bool full)
         state.counters["full_repaint_ratio"] = g_fullRepaintPercent / percent;
 }
 
-void BM_MonitorSecondFullRepaint(benchmark::State& state) { MonitorSecond(state, true); }
-void BM_MonitorSecond(benchmark::State& state) { MonitorSecond(state, false); }
+void BM_MonitorSecondFullRepaint(benchmark::State& state)
+{
+    MonitorSecond(state, true);
+}
+void BM_MonitorSecond(benchmark::State& state)
+{
+    MonitorSecond(state, false);
+}
 
 long ResidentKiB()
 {

@@ -2,7 +2,7 @@
 #include "app/EcgApp.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
 #include "support/PlacingFaults.h"
 #include "support/SqliteTool.h"
 #include "support/TempHome.h"
@@ -94,13 +94,15 @@ TEST_F(EcgAppTest, FreshRepositoryHasTheWholeSchemaAndItsRows)
     EXPECT_EQ(Columns(Db(), "Patient"), "patient_ID,pname,pbirthdate,pspecies,pgender,olastname,ofirstname,"
                                         "ostreet,ozipcode,ocity,ocountry,oremark,ascno,dcmpid,confirmed\n");
     EXPECT_EQ(Columns(Db(), "Country"), "german,english\n");
-    EXPECT_EQ(Columns(Db(), "RQFindList"), "rqid,dcmpid,ascno,StudyInstanceUID,pname,pbirthdate,pspecies,"
-                                           "pgender,olastname,ofirstname,ostreet,ozipcode,ocity,ocountry,oremark,accession\n");
+    EXPECT_EQ(Columns(Db(), "RQFindList"),
+              "rqid,dcmpid,ascno,StudyInstanceUID,pname,pbirthdate,pspecies,"
+              "pgender,olastname,ofirstname,ostreet,ozipcode,ocity,ocountry,oremark,accession\n");
     EXPECT_EQ(Columns(Db(), "Worklist"), "wlid,dcmpid,ascno,pname,pbirthdate,pspecies,pgender,olastname,"
                                          "ofirstname,ostreet,ozipcode,ocity,ocountry,oremark,accession\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT * FROM Version"), "1\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT * FROM Patient"),
-              "1|Patient|1900-01-01 00:00:00|Species|Gender|Lastname|Firstname|Street|Zip|City|Country|Remark|||\n");
+              "1|Patient|1900-01-01 "
+              "00:00:00|Species|Gender|Lastname|Firstname|Street|Zip|City|Country|Remark|||\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT count(*), sum(german = english) FROM Country"), "235|93\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT german || '/' || english FROM Country WHERE rowid IN (1, 3, 142, 235)"),
               "USA/USA\nÄgypten/Egypt\nWeißrussland/Belarus\nNorfolk-Insel/Norfolk Island\n");
@@ -111,8 +113,9 @@ TEST_F(EcgAppTest, FreshRepositoryHasTheWholeSchemaAndItsRows)
     EXPECT_NE(Sqlite(Db(), "INSERT INTO Patient (pname) VALUES (printf('%.101c', 'x'))").find("CHECK"),
               std::string::npos);
     EXPECT_EQ(Sqlite(Db(), "SELECT patient_id FROM patient WHERE PNAME = 'PATIENT'"), "1\n");
-    EXPECT_EQ(Sqlite(Db(), "INSERT INTO Ecg (patient_ID) VALUES ('1'); SELECT MAX(ecg_ID), typeof(patient_ID) "
-                           "FROM Ecg"),
+    EXPECT_EQ(Sqlite(Db(),
+                     "INSERT INTO Ecg (patient_ID) VALUES ('1'); SELECT MAX(ecg_ID), typeof(patient_ID) "
+                     "FROM Ecg"),
               "1|integer\n");
     // Nothing but the database is left in the folder.
     int files = 0;
@@ -265,17 +268,18 @@ TEST_F(EcgAppTest, DamagedDatabaseIsLeftAsItIs)
 TEST_F(EcgAppTest, OlderRepositoryGainsMissingTablesAndColumnsAndKeepsItsRows)
 {
     fs::create_directories(DataFolder());
-    Sqlite(Db(), "CREATE TABLE Version (version TEXT PRIMARY KEY);"
-                 "INSERT INTO Version VALUES ('1');"
-                 "CREATE TABLE Ecg (ecg_ID INTEGER PRIMARY KEY AUTOINCREMENT, patient_ID INTEGER, "
-                 "ecg_date TEXT, ecg_size INTEGER);"
-                 "CREATE TABLE Patient (patient_ID INTEGER PRIMARY KEY AUTOINCREMENT, pname TEXT, "
-                 "pbirthdate TEXT, pspecies TEXT, pgender TEXT, olastname TEXT, ofirstname TEXT, ostreet TEXT, "
-                 "ozipcode TEXT, ocity TEXT, ocountry TEXT, oremark TEXT, ascno TEXT);"
-                 "INSERT INTO Patient (pname, ascno) VALUES ('Patient', 'A1'), ('Rex', NULL);"
-                 "INSERT INTO Ecg (patient_ID, ecg_date, ecg_size) VALUES (2, '2026-01-02 03:04:05', 110016);"
-                 "CREATE TABLE Country (german TEXT, english TEXT);"
-                 "CREATE TABLE Worklist (wlid INTEGER PRIMARY KEY AUTOINCREMENT, dcmpid TEXT);");
+    Sqlite(Db(),
+           "CREATE TABLE Version (version TEXT PRIMARY KEY);"
+           "INSERT INTO Version VALUES ('1');"
+           "CREATE TABLE Ecg (ecg_ID INTEGER PRIMARY KEY AUTOINCREMENT, patient_ID INTEGER, "
+           "ecg_date TEXT, ecg_size INTEGER);"
+           "CREATE TABLE Patient (patient_ID INTEGER PRIMARY KEY AUTOINCREMENT, pname TEXT, "
+           "pbirthdate TEXT, pspecies TEXT, pgender TEXT, olastname TEXT, ofirstname TEXT, ostreet TEXT, "
+           "ozipcode TEXT, ocity TEXT, ocountry TEXT, oremark TEXT, ascno TEXT);"
+           "INSERT INTO Patient (pname, ascno) VALUES ('Patient', 'A1'), ('Rex', NULL);"
+           "INSERT INTO Ecg (patient_ID, ecg_date, ecg_size) VALUES (2, '2026-01-02 03:04:05', 110016);"
+           "CREATE TABLE Country (german TEXT, english TEXT);"
+           "CREATE TABLE Worklist (wlid INTEGER PRIMARY KEY AUTOINCREMENT, dcmpid TEXT);");
     ASSERT_TRUE(Start());
     Stop();
     EXPECT_EQ(Columns(Db(), "Patient"), "patient_ID,pname,pbirthdate,pspecies,pgender,olastname,ofirstname,"

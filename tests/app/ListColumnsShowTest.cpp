@@ -2,7 +2,7 @@
 // fixed-form texts of a recording (number, date and time, size) whole, whatever the dialog font.
 #include "ProgramRun.h"
 #include "platform/Dao.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
 #include "res/Resource.h"
 #include "support/TempHome.h"
 
@@ -31,10 +31,11 @@ TEST_F(ListColumnsShowTest, OpenEcgColumnsHoldTheirTexts)
     }
     const fs::path report = home->Root() / "columns";
     const fs::path probe = home->Root() / "probe";
-    mvtest::WriteFile(probe, "wait\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\ncolumns " + report.string() +
-                                 "\nscreenshot " +
+    mvtest::WriteFile(probe, "wait\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) +
+                                 "\nwait\nwait\ncolumns " + report.string() + "\nscreenshot " +
                                  (fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-open-columns.png").string() +
-                                 "\nclick " + std::to_string(ui::IDCANCEL) + "\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+                                 "\nclick " + std::to_string(ui::IDCANCEL) + "\nwait\ncommand " +
+                                 std::to_string(ui::ID_APP_EXIT) + "\n");
     apptest::OwnDisplay display;
     ASSERT_TRUE(display.Ok());
     int status = 0;

@@ -10,11 +10,11 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Progress.h"
 #include "recording/Fclass.h"
+#include "repodata/RepositoryFiles.h"
 #include "repository/DlgOpen.h"
 #include "res/Resource.h"
 #include "support/DicomPeers.h"
 #include "support/SqliteTool.h"
-#include "view/RepositoryFiles.h"
 
 #include <cstdio>
 #include <fstream>

@@ -3,7 +3,7 @@
 
 #include "platform/Profile.h"
 #include "recording/Fclass.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
 #include "support/TempHome.h"
 
 #include <csignal>

@@ -8,12 +8,12 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WinApp.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
+#include "repodata/RepositoryFiles.h"
 #include "support/FsyncWatch.h"
 #include "support/TempHome.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
-#include "view/RepositoryFiles.h"
 
 #include <cmath>
 #include <fstream>
@@ -207,8 +207,8 @@ TEST_F(CommandTest, FailuresLeaveNothingBehind)
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     if (::geteuid() != 0)
     {
-        boxes.Expect("Conversion error: Cannot save to output file\ncannot create a file in " + locked.string() +
-                     ": Permission denied");
+        boxes.Expect("Conversion error: Cannot save to output file\ncannot create a file in " +
+                     locked.string() + ": Permission denied");
         ExportDce("locked/x.dce");
         EXPECT_TRUE(fs::is_empty(locked));
     }

@@ -11,14 +11,14 @@
 #include "dicom/StoreScu.h"
 #include "platform/Dao.h"
 #include "platform/ui/WinApp.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
+#include "repodata/RepositoryFiles.h"
 #include "support/AnswerPeer.h"
 #include "support/DicomPeers.h"
 #include "support/SqliteTool.h"
 #include "support/TempHome.h"
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
-#include "view/RepositoryFiles.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -650,10 +650,13 @@ TEST_F(NetTest, RetrievedObjectOfARateNoEcgHasIsRefusedAndLeavesNothing)
     // does not know yet.
     const fs::path object = home->Root() / "fast.dce";
     ASSERT_TRUE(dicom::WriteDicomFile(*view, object, "Error loading Mirovanta File"));
-    ASSERT_EQ(mvtest::Run("dcmodify -nb -gin -gst -gse -m '(0010,0020)=FAST-1' -m '(5400,0100)[0].(003a,001a)=1e9' '" +
-                  object.string() + "'"),
-              0);
-    ASSERT_EQ(mvtest::Run("storescu -aec PACS 127.0.0.1 " + std::to_string(port) + " '" + object.string() + "'"), 0)
+    ASSERT_EQ(
+        mvtest::Run(
+            "dcmodify -nb -gin -gst -gse -m '(0010,0020)=FAST-1' -m '(5400,0100)[0].(003a,001a)=1e9' '" +
+            object.string() + "'"),
+        0);
+    ASSERT_EQ(
+        mvtest::Run("storescu -aec PACS 127.0.0.1 " + std::to_string(port) + " '" + object.string() + "'"), 0)
         << qr->Log();
     ASSERT_EQ(dicom::QueryPacs("FAST-"), 0) << qr->Log();
     const auto rows = Rows("SELECT rqid FROM RQFindList", {"rqid"});

@@ -4,10 +4,10 @@
 
 #include "platform/Dao.h"
 #include "platform/ui/WinApp.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
+#include "repodata/RepositoryFiles.h"
 #include "support/TempHome.h"
 #include "view/EcgAppState.h"
-#include "view/RepositoryFiles.h"
 
 #include <filesystem>
 #include <memory>

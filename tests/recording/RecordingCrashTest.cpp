@@ -7,6 +7,7 @@
 #include "support/OtherProcessLock.h"
 #include "support/TempHome.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -91,6 +92,14 @@ TEST_F(RecordingCrashTest, CreatedLockedFileIsBusyForOthersUntilReleased)
     EXPECT_EQ(mvtest::LockInOtherProcess(file), mv::CFileLock::Result::Busy);
     lock.Release();
     EXPECT_EQ(mvtest::LockInOtherProcess(file), mv::CFileLock::Result::Locked);
+
+    // A file at the name stays as it is, and no temporary file is left.
+    mvtest::WriteFile(file, "kept");
+    EXPECT_FALSE(lock.CreateLocked(file));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_EQ(mvtest::ReadFile(file), "kept");
+    EXPECT_EQ(FolderNames(File("repo")), std::vector<std::string>{file.filename().string()});
 
     // A folder that cannot be written leaves nothing behind.
     EXPECT_FALSE(lock.CreateLocked(File("no-folder") / "x.ecg"));

@@ -6,11 +6,11 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/FileDialog.h"
 #include "recording/EcgBytes.h"
+#include "repodata/RepositoryFiles.h"
 #include "repository/DlgImport.h"
 #include "repository/RecordingImport.h"
 #include "res/Resource.h"
 #include "support/FrameBuilder.h"
-#include "view/RepositoryFiles.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -367,8 +367,8 @@ TEST_F(ImportTest, DicomFilesThatCannotBeConvertedLeaveNoPatientRowOrFile)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
-        boxes.Expect("Conversion error for file " + (src / c.file).string() + "\nSampling Frequency " + c.rate +
-                     " Hz is outside the 50 to 20000 Hz of an ECG");
+        boxes.Expect("Conversion error for file " + (src / c.file).string() + "\nSampling Frequency " +
+                     c.rate + " Hz is outside the 50 to 20000 Hz of an ECG");
         Import(src / c.file);
         ExpectNothingStored();
         EXPECT_EQ(Sqlite("SELECT * FROM Patient ORDER BY Patient_ID"), before);

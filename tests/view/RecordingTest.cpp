@@ -44,8 +44,14 @@ protected:
     long long EcgRows() { return std::atoll(Sqlite("SELECT COUNT(*) FROM Ecg").c_str()); }
 };
 
-int Channel1Signal(long n) { return 2048 + int(900 * std::sin(double(n) * 0.031)) + int(n * 37 % 201) - 100; }
-int Channel2Signal(long n) { return 2048 + int(700 * std::cos(double(n) * 0.017)) + int(n * 53 % 97) - 48; }
+int Channel1Signal(long n)
+{
+    return 2048 + int(900 * std::sin(double(n) * 0.031)) + int(n * 37 % 201) - 100;
+}
+int Channel2Signal(long n)
+{
+    return 2048 + int(700 * std::cos(double(n) * 0.017)) + int(n * 53 % 97) - 48;
+}
 
 TEST_F(RecordTest, NamesTheFileByTheRuleAndWritesHeaderRecordsAndRow)
 {
@@ -176,9 +182,8 @@ TEST_P(TimeLimitTest, StopsAtTheLimitWith500RecordsASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, TimeLimitTest, ::testing::Values(LimitCase{0, 30}, LimitCase{1, 60}),
-                         [](const ::testing::TestParamInfo<LimitCase>& info) {
-                             return std::to_string(info.param.seconds) + "s";
-                         });
+                         [](const ::testing::TestParamInfo<LimitCase>& info)
+                         { return std::to_string(info.param.seconds) + "s"; });
 
 TEST_F(RecordTest, RecordsAbout500RecordsASecondOfAPacedDevice)
 {
@@ -187,7 +192,8 @@ TEST_F(RecordTest, RecordsAbout500RecordsASecondOfAPacedDevice)
     const std::string bytes = SampleFrames(frames, 1000);
     const auto start = std::chrono::steady_clock::now();
     peer->server.Play(bytes, mvtest::FakeIcuServer::DevicePace());
-    ASSERT_TRUE(TickUntil(*view, [&] { return view->m_nRecordsWritten >= 1000; }, 10000));
+    ASSERT_TRUE(TickUntil(
+        *view, [&] { return view->m_nRecordsWritten >= 1000; }, 10000));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = 1000 / seconds;
     EXPECT_GT(rate, 300);
@@ -221,7 +227,8 @@ TEST_P(ShortRecordingTest, WarnsBelowTwentySeconds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ShortRecordingTest,
-                         ::testing::Values(ShortCase{9999, true}, ShortCase{10000, false}, ShortCase{1, true}));
+                         ::testing::Values(ShortCase{9999, true}, ShortCase{10000, false},
+                                           ShortCase{1, true}));
 
 TEST_F(RecordTest, ARecordingThatGetsNoRecordIsRemovedWithItsRow)
 {
@@ -334,7 +341,8 @@ TEST_F(RecordTest, NoTickRunsInsideABoxShownByATick)
     const auto held = DataFrameSpec::With(2, false, true);
     // Everything is on its way before the first tick, so a nested tick would find frames to decode.
     ASSERT_TRUE(peer->Send(frames.DataFrames(8, held)));
-    const bool done = TickUntil(*view, [&] { return ticking.shown >= 2 && peer->Drained(); }, 8000);
+    const bool done = TickUntil(
+        *view, [&] { return ticking.shown >= 2 && peer->Drained(); }, 8000);
     ui::SetMessageBoxBackend(&boxes);
     ASSERT_TRUE(done) << ticking.shown;
     EXPECT_EQ(ticking.decodedInside, 0);
@@ -358,6 +366,23 @@ TEST_F(RecordTest, AFileThatCannotBeMadeLeavesNoRowAndNoRecording)
     EXPECT_EQ(EcgRows(), 0);
     ASSERT_TRUE(Feed(*view, *peer, SampleFrames(frames, 300)));
     EXPECT_FALSE(view->m_bRecording);
+}
+
+TEST_F(RecordTest, AFileOfTheNameStaysAsItIsAndNothingIsRecorded)
+{
+    Prepare();
+    view->OnMonitorEcg();
+    ASSERT_TRUE(Connected());
+    const mv::DateTime now = mv::DateTime::FromTime(view->WallNow());
+    char name[64];
+    std::snprintf(name, sizeof name, "Patient_0001_00001_%04d%02d%02d_%02d%02d%02d.ecg", now.year, now.month,
+                  now.day, now.hour, now.minute, now.second);
+    mvtest::WriteFile(repo / name, "another recording");
+    boxes.Expect("Could not open file !");
+    view->OnRecordEcg();
+    EXPECT_FALSE(view->m_bRecording);
+    EXPECT_EQ(EcgRows(), 0);
+    EXPECT_EQ(mvtest::ReadFile(repo / name), "another recording");
 }
 
 TEST_F(RecordTest, ClosingTheViewWhileRecordingFinishesTheFileAndStoresItsSize)
@@ -390,15 +415,18 @@ TEST_P(SystemInfoTest, AsksTheDeviceForSerialNumberFirmwareAndBattery)
     ASSERT_TRUE(Connected());
     // The device answers each question as soon as it has arrived.
     size_t seen = peer->Commands().size();
-    view->onPause = [&](int ms) {
+    view->onPause = [&](int ms)
+    {
         if (ms != 380)
             return;
         ASSERT_TRUE(WaitUntil([&] { return peer->Commands().size() >= seen + 2; }));
         const std::string commands = peer->Commands();
         const char letter = commands[seen + 1];
         seen += 2;
-        const std::string answer =
-            letter == 'S' ? "SN-0042\r" : letter == 'V' ? "V2.13\r" : letter == 'B' ? GetParam().answer : "?";
+        const std::string answer = letter == 'S'   ? "SN-0042\r"
+                                   : letter == 'V' ? "V2.13\r"
+                                   : letter == 'B' ? GetParam().answer
+                                                   : "?";
         peer->Send(frames.Data(DataFrameSpec::With(2, false, false, answer)));
         ASSERT_TRUE(WaitUntil([&] { return peer->Drained(); }));
         std::this_thread::sleep_for(20ms);

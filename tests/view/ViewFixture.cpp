@@ -4,7 +4,7 @@
 #include "platform/Dao.h"
 #include "platform/serial/SerialPorts.h"
 #include "recording/DeviceStreamClient.h"
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
 #include "support/SqliteTool.h"
 #include "view/AcousticBeat.h"
 

@@ -1,10 +1,10 @@
 // Repository database: tables, the placeholder patient, the country rows, and the upgrade steps.
-#include "repository/RepositoryDatabase.h"
+#include "repodata/RepositoryDatabase.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Dao.h"
 #include "platform/ui/MessageBox.h"
-#include "repository/CountryTable.h"
+#include "repodata/CountryTable.h"
 
 #include <cstdio>
 #include <optional>

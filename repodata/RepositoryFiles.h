@@ -19,6 +19,9 @@ std::filesystem::path DatabaseFile();
 // blank; with questionAndStar false the question mark and the asterisk stay.
 std::string CleanName(const std::string& name, bool questionAndStar = true);
 
+// The name with every "^" (the DICOM name's owner^patient) as "_", as recording file names hold it.
+std::string CaretsToUnderscores(std::string name);
+
 // <Repository Path>/<name>_<patient %04d>_<ecg %05d>_<%04d year><%m%d_%H%M%S>.ecg; every "^" of the
 // name becomes "_", and the name is cleaned so the path cannot leave the repository folder.
 std::string RecordingPath(const std::string& patientName, int patientId, int64_t ecgId,

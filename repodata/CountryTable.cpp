@@ -1,5 +1,5 @@
 // The country names every new repository is filled with, German and English, in insertion order.
-#include "repository/CountryTable.h"
+#include "repodata/CountryTable.h"
 
 namespace repository
 {

@@ -1,9 +1,11 @@
-// Statements of the repository dialogs over tables Patient, Ecg, Worklist and RQFindList.
-#include "repository/RepositoryStore.h"
+// The statements over tables Patient, Ecg, Worklist and RQFindList (a new recording's own are in
+// NewRecording.cpp).
+#include "repodata/RepositoryStore.h"
 
 #include "platform/Dao.h"
 
 #include <cstdio>
+#include <strings.h>
 
 using mv::dao::Database;
 using mv::dao::Recordset;
@@ -79,6 +81,13 @@ std::vector<int> PatientsByDicomId(Database& d, const std::string& dcmpid)
     return ids;
 }
 
+// On an open connection, so that a road can look up and add in one transaction.
+int PatientOn(Database& d, const std::string& dcmpid)
+{
+    const std::vector<int> ids = PatientsByDicomId(d, dcmpid);
+    return ids.empty() ? -1 : ids.back();
+}
+
 } // namespace
 
 void CheckLength(const std::string& field, const std::string& text, int width)
@@ -112,6 +121,30 @@ int AddPatient(const std::filesystem::path& db, const std::string& pname, const 
                  {pname, olastname, ofirstname, std::string(), dcmpid}));
 }
 
+std::vector<PatientRow> ListImportPatients(const std::filesystem::path& db, const std::string& pname,
+                                           int activePatientId)
+{
+    Database d = Database::Open(db);
+    Recordset rs = d.Query("SELECT patient_ID, pname, olastname, ofirstname FROM Patient WHERE pname = ? OR "
+                           "patient_ID = 1 OR patient_ID = ? ORDER BY pname, olastname",
+                           {pname, int64_t(activePatientId)});
+    std::vector<PatientRow> rows;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.push_back({int(rs.GetInt("patient_ID")), rs.GetString("pname"), rs.GetString("olastname"),
+                        rs.GetString("ofirstname"), std::string()});
+    return rows;
+}
+
+int AddImportedPatient(const std::filesystem::path& db, const PatientRecord& p)
+{
+    Database d = Database::Open(db);
+    return int(
+        d.Insert("INSERT INTO Patient (pname, pgender, pspecies, pbirthdate, olastname, ofirstname, ostreet, "
+                 "ozipcode, ocity, ocountry, oremark, dcmpid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {p.pname, p.pgender, p.pspecies, p.pbirthdate, p.olastname, p.ofirstname, p.ostreet,
+                  p.ozipcode, p.ocity, p.ocountry, p.oremark, p.dcmpid}));
+}
+
 void UpdatePatient(const std::filesystem::path& db, int patientId, const std::string& olastname,
                    const std::string& ofirstname, const std::string& dcmpid)
 {
@@ -121,6 +154,30 @@ void UpdatePatient(const std::filesystem::path& db, int patientId, const std::st
     Database d = Database::Open(db);
     d.Execute("UPDATE Patient SET olastname = ?, ofirstname = ?, dcmpid = ? WHERE patient_ID = ?",
               {olastname, ofirstname, dcmpid, int64_t(patientId)});
+}
+
+std::optional<PatientRecord> GetPatient(const std::filesystem::path& db, int patientId)
+{
+    Database d = Database::Open(db);
+    Recordset rs = d.Query("SELECT * FROM Patient where patient_ID = ?", {int64_t(patientId)});
+    if (rs.IsEOF())
+        return std::nullopt;
+    PatientRecord p;
+    p.id = int(rs.GetInt("patient_ID"));
+    p.pname = rs.GetString("pname");
+    p.pbirthdate = rs.GetString("pbirthdate");
+    p.pgender = rs.GetString("pgender");
+    p.pspecies = rs.GetString("pspecies");
+    p.olastname = rs.GetString("olastname");
+    p.ofirstname = rs.GetString("ofirstname");
+    p.ostreet = rs.GetString("ostreet");
+    p.ozipcode = rs.GetString("ozipcode");
+    p.ocity = rs.GetString("ocity");
+    p.ocountry = rs.GetString("ocountry");
+    p.oremark = rs.GetString("oremark");
+    p.dcmpid = rs.GetString("dcmpid");
+    p.ascno = rs.GetString("ascno");
+    return p;
 }
 
 bool PatientHasRecordings(const std::filesystem::path& db, int patientId)
@@ -141,12 +198,6 @@ std::vector<int> FindPatientsByDicomId(const std::filesystem::path& db, const st
         return {};
     Database d = Database::Open(db);
     return PatientsByDicomId(d, dcmpid);
-}
-
-int PatientByDicomId(Database& db, const std::string& dcmpid)
-{
-    const std::vector<int> ids = PatientsByDicomId(db, dcmpid);
-    return ids.empty() ? -1 : ids.back();
 }
 
 std::vector<RecordingRow> ListPatientRecordings(const std::filesystem::path& db, int patientId)
@@ -198,8 +249,15 @@ std::optional<EcgRow> GetEcg(const std::filesystem::path& db, int64_t ecgId)
         return std::nullopt;
     EcgRow row;
     if (auto date = mv::DateTime::Parse(rs.GetString("ecg_date")))
+    {
         row.date = *date;
+        row.dated = true;
+    }
     row.size = rs.GetInt("ecg_size");
+    // A repository whose upgrade could not add the column still lists its recordings.
+    for (const std::string& column : rs.Columns())
+        if (strcasecmp(column.c_str(), "ascno") == 0)
+            row.ascno = rs.GetString("ascno");
     return row;
 }
 
@@ -208,6 +266,129 @@ bool DeleteEcgRow(const std::filesystem::path& db, int64_t ecgId)
     Database d = Database::Open(db);
     d.Execute("DELETE FROM Ecg WHERE ecg_ID = ?", {ecgId});
     return d.Changes() > 0;
+}
+
+std::vector<UnfinishedRow> ListUnfinishedRecordings(const std::filesystem::path& db)
+{
+    Database d = Database::Open(db);
+    Recordset rs = d.Query("SELECT e.ecg_ID AS id, e.patient_ID AS pid, e.ecg_date AS d, "
+                           "COALESCE(p.pname, (SELECT pname FROM Patient WHERE patient_ID = 1), '') AS name "
+                           "FROM Ecg e LEFT JOIN Patient p ON p.patient_ID = e.patient_ID "
+                           "WHERE e.ecg_size IS NULL ORDER BY e.ecg_ID");
+    std::vector<UnfinishedRow> rows;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.push_back({rs.GetInt("id"), rs.GetInt("pid"), rs.GetString("d"), rs.GetString("name")});
+    return rows;
+}
+
+bool IsUnfinished(const std::filesystem::path& db, int64_t ecgId)
+{
+    Database d = Database::Open(db);
+    return !d.Query("SELECT ecg_ID FROM Ecg WHERE ecg_ID = ? AND ecg_size IS NULL", {ecgId}).IsEOF();
+}
+
+void StoreRepairedSize(const std::filesystem::path& db, int64_t ecgId, int64_t size)
+{
+    Database::Open(db).Execute("UPDATE Ecg SET ecg_size = ? WHERE ecg_ID = ? AND ecg_size IS NULL",
+                               {size, ecgId});
+}
+
+void DeleteUnfinishedRow(const std::filesystem::path& db, int64_t ecgId)
+{
+    Database::Open(db).Execute("DELETE FROM Ecg WHERE ecg_ID = ? AND ecg_size IS NULL", {ecgId});
+}
+
+void ReplaceQueryList(const std::filesystem::path& db, QueryList list, const std::vector<FoundRow>& rows)
+{
+    std::optional<Database> opened;
+    try
+    {
+        opened.emplace(Database::Open(db));
+    }
+    catch (const mv::dao::DbException& e)
+    {
+        throw CannotOpenDatabase(e.Code(), e.what());
+    }
+    Database& d = *opened;
+    const bool worklist = list == QueryList::Worklist;
+    mv::dao::Transaction t(d);
+    d.Execute(worklist ? "DELETE FROM Worklist" : "DELETE FROM RQFindList");
+    for (const FoundRow& r : rows)
+    {
+        if (worklist)
+            d.Execute(
+                "INSERT INTO Worklist (pname, ofirstname, dcmpid, ascno, oremark, accession) VALUES (?, ?, "
+                "?, ?, ?, ?)",
+                {r.pname, r.ownerFirstName, r.dcmpid, r.dateText, r.studyKey, r.accession});
+        else
+            d.Execute(
+                "INSERT INTO RQFindList (pname, dcmpid, ofirstname, ascno, StudyInstanceUID, accession) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {r.pname, r.dcmpid, r.ownerFirstName, r.dateText, r.studyKey, r.accession});
+    }
+    t.Commit();
+}
+
+std::optional<WorklistEntry> GetWorklistEntry(const std::filesystem::path& db, int wlid)
+{
+    Database d = Database::Open(db);
+    Recordset row =
+        d.Query("SELECT dcmpid, pname, ofirstname, accession FROM Worklist WHERE wlid = ?", {int64_t(wlid)});
+    if (row.IsEOF())
+        return std::nullopt;
+    return WorklistEntry{row.GetString("dcmpid"), row.GetString("pname"), row.GetString("ofirstname"),
+                         row.GetString("accession")};
+}
+
+int FileWorklistPatient(const std::filesystem::path& db, const std::string& dcmpid, const std::string& owner,
+                        const std::string& name, const std::string& firstName, const std::string& accession)
+{
+    Database d = Database::Open(db);
+    mv::dao::Transaction t(d);
+    int pid = -1;
+    if (!dcmpid.empty())
+        pid = PatientOn(d, dcmpid);
+    else
+    {
+        Recordset found =
+            d.Query("SELECT count(*) AS cnt, max(Patient_ID) AS PID FROM Patient WHERE olastname = ? "
+                    "AND pname = ? AND (dcmpid IS NULL OR dcmpid = '')",
+                    {owner, name});
+        if (found.GetInt("cnt") > 0)
+            pid = int(found.GetInt("PID"));
+    }
+    if (pid < 1)
+        pid = int(d.Insert(
+            "INSERT INTO Patient (pname, ofirstname, olastname, dcmpid, ascno) VALUES (?, ?, ?, ?, ?)",
+            {name, firstName, owner, dcmpid, accession}));
+    else
+        d.Execute("UPDATE Patient SET ascno = ? WHERE Patient_ID = ?", {accession, int64_t(pid)});
+    t.Commit();
+    return pid;
+}
+
+std::optional<PacsEntry> GetPacsEntry(const std::filesystem::path& db, int rqid)
+{
+    Database d = Database::Open(db);
+    Recordset row = d.Query("SELECT StudyInstanceUID, pname FROM RQFindList WHERE rqid = ?", {int64_t(rqid)});
+    if (row.IsEOF())
+        return std::nullopt;
+    return PacsEntry{row.GetString("StudyInstanceUID"), row.GetString("pname")};
+}
+
+int AddDicomPatient(const std::filesystem::path& db, const DicomPatient& p)
+{
+    Database d = Database::Open(db);
+    return int(
+        d.Insert("INSERT INTO Patient (pname, olastname, pgender, ascno, dcmpid, ofirstname, pbirthdate) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {p.pname, p.olastname, p.pgender, p.ascno, p.dcmpid, p.ofirstname, p.pbirthdate}));
+}
+
+int PatientByDicomId(const std::filesystem::path& db, const std::string& dcmpid)
+{
+    Database d = Database::Open(db);
+    return PatientOn(d, dcmpid);
 }
 
 std::string LikePrefixPattern(const std::string& prefix)

@@ -1,8 +1,12 @@
 // The repository's records: lists, the patient id filter, texts of the lists, length checks.
-#include "RepoFixture.h"
+#include "RepoDataFixture.h"
 
 #include "platform/Dao.h"
-#include "repository/RepositoryStore.h"
+#include "repodata/NewRecording.h"
+#include "repodata/RepositoryFiles.h"
+#include "repodata/RepositoryStore.h"
+#include "support/FsyncWatch.h"
+#include "support/OtherProcessLock.h"
 
 #include <gmock/gmock.h>
 
@@ -13,7 +17,7 @@ using ::testing::ElementsAreArray;
 namespace repotest
 {
 
-class StoreTest : public RepoTest
+class StoreTest : public RepoDataTest
 {
 };
 
@@ -171,6 +175,69 @@ TEST_F(StoreTest, WorklistAndPacsListsAndTheirClearing)
     ClearPacsList(db);
     EXPECT_EQ(Sqlite("SELECT count(*) FROM RQFindList"), "0");
     EXPECT_THROW(ListWorklist(repo / "missing.db"), mv::dao::DbException);
+}
+
+TEST_F(StoreTest, ANewRecordingIsItsRowAndALockedFileAndNeverTakesAnotherFilesPlace)
+{
+    AddPatient(2, "Rex^Bello", "P-2");
+    const mv::DateTime date{2024, 3, 2, 14, 5, 9};
+
+    // Made and kept: the row gets the file's size, the lock goes.
+    NewRecording kept;
+    ASSERT_TRUE(kept.Begin(2, "Rex^Bello", date, "ACC-1"));
+    const std::string path = kept.Path();
+    EXPECT_EQ(path, RepositoryFiles::RecordingPath("Rex^Bello", 2, kept.EcgId(), date));
+    EXPECT_EQ(mvtest::LockInOtherProcess(path), mv::CFileLock::Result::Busy);
+    EXPECT_EQ(Sqlite("SELECT patient_ID, ecg_date, ascno, ecg_size IS NULL FROM Ecg"),
+              "2|2024-03-02 14:05:09|ACC-1|1");
+    mvtest::WriteFile(path, "12345");
+    {
+        mvtest::FsyncWatch watch(path);
+        ASSERT_TRUE(kept.Commit());
+        const std::vector<mvtest::FsyncWatch::Sync> syncs = watch.Near();
+        ASSERT_EQ(syncs.size(), 1u);
+        EXPECT_TRUE(syncs[0].folder) << "the new name lasts before the size is stored";
+    }
+    EXPECT_FALSE(kept.IsHeld());
+    EXPECT_EQ(mvtest::LockInOtherProcess(path), mv::CFileLock::Result::Locked);
+    EXPECT_EQ(Sqlite("SELECT ecg_size FROM Ecg"), "5");
+
+    // Abandoned: row and file go.
+    NewRecording dropped;
+    ASSERT_TRUE(dropped.Begin(2, "Rex", date, ""));
+    const std::string droppedPath = dropped.Path();
+    dropped.Abandon();
+    EXPECT_FALSE(std::filesystem::exists(droppedPath));
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM Ecg"), "1");
+
+    // The rule names a file that is there: it stays, and no row is left.
+    const auto nextName = [&]
+    {
+        const int64_t next = std::stoll(Sqlite("SELECT seq FROM sqlite_sequence WHERE name = 'Ecg'")) + 1;
+        return RepositoryFiles::RecordingPath("Rex", 2, next, date);
+    };
+    const std::string taken = nextName();
+    mvtest::WriteFile(taken, "another");
+    NewRecording refused;
+    EXPECT_FALSE(refused.Begin(2, "Rex", date, ""));
+    EXPECT_EQ(refused.Fail(), NewRecording::Failure::NameTaken);
+    EXPECT_EQ(refused.Path(), taken);
+    EXPECT_EQ(mvtest::ReadFile(taken), "another");
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM Ecg"), "1");
+
+    // The source itself under the name.
+    const std::string source = nextName();
+    mvtest::WriteFile(source, "source");
+    NewRecording itself;
+    EXPECT_FALSE(itself.Begin(2, "Rex", date, "", source));
+    EXPECT_EQ(itself.Fail(), NewRecording::Failure::SourceItself);
+
+    // A database that cannot be opened.
+    std::filesystem::remove(db);
+    NewRecording noDb;
+    EXPECT_FALSE(noDb.Begin(2, "Rex", date, ""));
+    EXPECT_EQ(noDb.Fail(), NewRecording::Failure::Database);
+    EXPECT_FALSE(noDb.IsHeld());
 }
 
 } // namespace repotest

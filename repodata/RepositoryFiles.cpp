@@ -1,5 +1,5 @@
 // Repository folder, database file and recording file names.
-#include "view/RepositoryFiles.h"
+#include "repodata/RepositoryFiles.h"
 
 #include "platform/ui/WinApp.h"
 
@@ -14,7 +14,10 @@ std::string RepositoryPath()
     return app ? app->GetProfileString("Options", "Repository Path", "") : std::string();
 }
 
-std::filesystem::path DatabaseFile() { return std::filesystem::path(RepositoryPath()) / "Ecg.db"; }
+std::filesystem::path DatabaseFile()
+{
+    return std::filesystem::path(RepositoryPath()) / "Ecg.db";
+}
 
 std::string CleanName(const std::string& name, bool questionAndStar)
 {
@@ -32,13 +35,18 @@ std::string CleanName(const std::string& name, bool questionAndStar)
     return out;
 }
 
-std::string RecordingPath(const std::string& patientName, int patientId, int64_t ecgId,
-                          const mv::DateTime& date)
+std::string CaretsToUnderscores(std::string name)
 {
-    std::string name = CleanName(patientName);
     for (char& c : name)
         if (c == '^')
             c = '_';
+    return name;
+}
+
+std::string RecordingPath(const std::string& patientName, int patientId, int64_t ecgId,
+                          const mv::DateTime& date)
+{
+    std::string name = CaretsToUnderscores(CleanName(patientName));
     // A name of up to 100 characters can take 400 bytes in UTF-8: keep the file name inside the file
     // system's 255 bytes, cut at a character boundary. Shorter names are unchanged.
     constexpr size_t kMaxNameBytes = 255 - 40;
