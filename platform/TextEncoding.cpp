@@ -128,4 +128,13 @@ int Cp1252Byte(char32_t c)
     return hit != std::end(kCp1252High) ? 0x80 + int(hit - kCp1252High) : -1;
 }
 
+size_t Utf8Length(std::string_view text)
+{
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
 } // namespace mv

@@ -20,6 +20,10 @@ std::string ToUtf8(std::string_view text);
 
 void AppendUtf8(std::string& out, char32_t c);
 
+// The characters of a UTF-8 text, as a user counts them for a length limit: every byte that does not
+// continue a sequence.
+size_t Utf8Length(std::string_view text);
+
 // The CP1252 byte of a character, or -1 when the code page has none.
 int Cp1252Byte(char32_t c);
 

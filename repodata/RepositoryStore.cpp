@@ -3,6 +3,7 @@
 #include "repodata/RepositoryStore.h"
 
 #include "platform/Dao.h"
+#include "platform/TextEncoding.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -15,15 +16,6 @@ namespace repository
 
 namespace
 {
-
-size_t CountChars(const std::string& text)
-{
-    size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
 
 std::vector<RecordingRow> Recordings(Recordset rs)
 {
@@ -92,7 +84,7 @@ int PatientOn(Database& d, const std::string& dcmpid)
 
 void CheckLength(const std::string& field, const std::string& text, int width)
 {
-    if (CountChars(text) > size_t(width))
+    if (mv::Utf8Length(text) > size_t(width))
         throw FieldTooLong("The " + field + " is too long (at most " + std::to_string(width) +
                            " characters). Nothing was saved.");
 }

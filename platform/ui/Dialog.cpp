@@ -1,6 +1,7 @@
 // Dialog state, the events users cause, data exchange and the scripted backend.
 #include "platform/ui/Dialog.h"
 
+#include "platform/TextEncoding.h"
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
@@ -27,15 +28,6 @@ public:
 
 CancelBackend g_cancel;
 DialogBackend* g_backend = nullptr;
-
-size_t CountChars(const std::string& text)
-{
-    size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
 
 const std::vector<int> kNoGroup;
 
@@ -118,7 +110,7 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int maxChars)
         pDX->m_pDlgWnd->SetLimitText(pDX->m_idLastControl, size_t(maxChars));
         return;
     }
-    if (CountChars(value) > size_t(maxChars))
+    if (mv::Utf8Length(value) > size_t(maxChars))
         pDX->Fail(pDX->m_idLastControl, "Enter no more than " + std::to_string(maxChars) + " characters.");
 }
 
