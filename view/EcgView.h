@@ -16,6 +16,7 @@
 #include "recording/EcgFormat.h"
 #include "recording/Fclass.h"
 #include "recording/FileLock.h"
+#include "recording/ReportInfo.h"
 #include "recording/ResultFile.h"
 #include "recording/SDCard.h"
 #include "recording/SerialDeviceLink.h"
@@ -30,21 +31,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// A marked sample of a shown recording; the bookmarks become the strips of the PDF report.
-struct Bookmark
-{
-    int sample = 0;
-    mv::DateTime time;
-};
-
-// The block handed to the report writer: a date text, five time entries and the bookmarks.
-struct ReportInfo
-{
-    std::string date;
-    std::array<std::time_t, 5> times{};
-    std::vector<Bookmark> bookmarks;
-};
 
 // A scroll bar of the view as the model keeps it; the window applies it.
 struct ViewScrollBar
@@ -87,7 +73,7 @@ public:
 
     static constexpr unsigned kMonitorTimer = 1;
     static constexpr unsigned kPlaybackTimer = 2;
-    static constexpr double kDisplayScale = 100.0 / (381.74 / 2.0);
+    static constexpr double kDisplayScale = ecg::kAmplitudeScale;
 
     CEcgView();
     ~CEcgView() override;
@@ -102,7 +88,10 @@ public:
 
     // Wall clock of recordings and the steady clock of their time limit; tests replace both.
     virtual std::time_t WallNow() const { return std::time(nullptr); }
-    virtual std::chrono::steady_clock::time_point SteadyNow() const { return std::chrono::steady_clock::now(); }
+    virtual std::chrono::steady_clock::time_point SteadyNow() const
+    {
+        return std::chrono::steady_clock::now();
+    }
     // Size of a maximised window's client area, which decides the paper height; the window side
     // sets the provider, the default is a wide screen.
     static void SetScreenSizeProvider(std::function<std::pair<int, int>()> provider);
