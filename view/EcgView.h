@@ -12,6 +12,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Print.h"
+#include "recording/DeviceFrameDecoder.h"
 #include "recording/DeviceStreamClient.h"
 #include "recording/EcgFormat.h"
 #include "recording/Fclass.h"
@@ -443,19 +444,9 @@ public:
     bool m_bPending = false;
     int m_nRequestedRange = 2;
     int m_nRange = 0;
-    int m_nRangeMismatch = 0;
     double m_rangeFactors[5] = {1.0, 1.6, 1.25, 0.8, 0.421053};
-    int m_nCh1Words = 0, m_nCh2Words = 0, m_nTextWords = 0;
-    int m_nOrderErrors = 0;
-    int m_nLastCounter = -1;
-    int m_nStatusIndex = 0;
-    bool m_bStatusFrame = false;
-    int m_nLastWordType = -1;
-    bool m_bLowBattery = false;
-    int m_nLowBatteryScore = 0;
-    bool m_bButtonHeld = false;
-    int m_nButtonFrames = 0;
-    int m_nTraceMarker = 0;
+    // Word counts, frame checks and frame marks of the stream; the view does the signal processing.
+    DeviceFrameDecoder m_frameDecoder;
     int m_nIdlePolls = 0;
     bool m_bNoUsableSignal = false;
     double m_dChannel[3] = {0, 0, 0};
@@ -465,14 +456,6 @@ public:
     int m_nSamplesSinceBeat = 0;
     long long m_nSampleCounter = 0;
     double m_dHeartRate = 0;
-    int m_nDeviceTextLength = 0;
-    char m_deviceText[256] = {};
-    int m_statusWords[13] = {};
-    int m_nSpeedValue = 0;  // low 11 bits of status word 10
-    int m_nGpsValue = 0;    // doubled status word 9 when word 10 arrived
-    int m_nTraceSpeed = -1; // values for traces 7 and 8 within one read pass, -1 none
-    int m_nTraceGps = -1;
-    bool m_bEvent[4] = {false, false, false, false};
     long long m_nRecordsWritten = 0;
     bool m_bRecordWriteFailed = false;
     // Held from the file's creation until its size is stored, so a repair by another instance skips it.
@@ -692,8 +675,7 @@ private:
     void CommitRecording();
     void AppendRecord(EcgRecord* buffer, int& fill, const EcgRecord& record);
     void OnChannel1Word(int subtype, int value, double sample, double k, EcgRecord* buffer, int& fill);
-    void OnChannel2Word(double sample, double k);
-    void OnAuxiliaryWord(int subtype, int value);
+    void OnChannel2Word(int subtype, double sample, double k);
     void OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill);
     void SendDeviceByte(uint8_t byte);
     bool RequestOrConnect();
