@@ -184,6 +184,10 @@ public:
     void ReloadActivePatient();
     // Forgets the shown recording: bookmarks, results companion, overview, playback, scroll bars, traces.
     void DropDisplayState();
+    // Before an imported recording is begun: no overview, R marks or comments.
+    void HideOverviewAndMarks();
+    // Once its row and file are made: scroll bars off and no cursors until it is shown.
+    void DisableScrollingAndCursors();
 
     // ---- Drawing, heart-rate curve, overview, cursors and printing ----
     // Colour roles of the schemes; the table is filled at every paint.
@@ -333,6 +337,13 @@ public:
     std::string m_strDicomTempPath;
     std::string m_strDicomSourcePath;
     void RemoveDicomTempFile();
+    // The temporary recording made for a DICOM file (source) belongs to the view from here on.
+    void AdoptDicomTempFile(const std::string& tempPath, const std::string& sourcePath);
+    // The patient and study the DICOM file names, for the header of its recording; no patient number.
+    void SetDicomStudy(const mv::DateTime& studyDate, const std::string& patientName,
+                       const std::string& birthDate, const std::string& patientId);
+    // The converted DICOM recording, open in m_ecgFile, shown from its first page in its lead mode.
+    void ShowDicomRecording();
     PatientInfo m_patientInfo;
     ReportInfo m_reportInfo;
 
