@@ -456,8 +456,8 @@ public:
     int m_nRequestedRange = 2;
     int m_nRange = 0;
     double m_rangeFactors[5] = {1.0, 1.6, 1.25, 0.8, 0.421053};
-    // Word counts, frame checks and frame marks of the stream; the view does the signal processing.
-    DeviceFrameDecoder m_frameDecoder;
+    // The frame state of the stream, for reading; only the acquisition feeds it.
+    const DeviceFrameDecoder& FrameDecoder() const { return m_frameDecoder; }
     int m_nIdlePolls = 0;
     bool m_bNoUsableSignal = false;
     double m_dChannel[3] = {0, 0, 0};
@@ -668,6 +668,9 @@ protected:
     int m_nInvalidates = 0;
 
 private:
+    // Word counts, frame checks and frame marks of the stream; the view does the signal processing.
+    DeviceFrameDecoder m_frameDecoder;
+
     CEcgAppState& App() const;
     int ProfileInt(const char* section, const char* entry, int def) const;
     std::string ProfileString(const char* section, const char* entry, const std::string& def) const;
