@@ -1,5 +1,5 @@
-// Live acquisition: connecting the device link, the acquisition timer, device commands, and the
-// decoding of device words into samples, heart rate, texts, status and marker records.
+// Live acquisition: connecting the device link, the acquisition timer, device commands, and what the
+// device words become: samples, heart rate and records. The frame checks and marks are DeviceFrameDecoder's.
 #include "platform/LogFile.h"
 #include "recording/DeviceWord.h"
 #include "view/EcgAppState.h"
