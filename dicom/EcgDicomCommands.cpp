@@ -285,8 +285,7 @@ void OpenCommandLineDicom(CEcgView& view)
     ::close(fd);
     const std::string temp = name.data();
     // The temporary recording belongs to the view from here on: closing it removes the file.
-    view.m_strDicomTempPath = temp;
-    view.m_strDicomSourcePath = source;
+    view.AdoptDicomTempFile(temp, source);
 
     Fclass& file = view.m_ecgFile;
     if (file.Create(temp) != 1)
@@ -311,11 +310,8 @@ void OpenCommandLineDicom(CEcgView& view)
     waveform.getPatientName(patientName);
     waveform.getPatientBirthDate(birthDate);
     waveform.getPatientID(patientId);
-    view.m_dicomStudyDate = StudyDateTime(studyDate.c_str(), studyTime.c_str());
-    view.m_strDicomPatientName = patientName.c_str();
-    view.m_strDicomPatientNumber.clear();
-    view.m_strDicomBirthDate = birthDate.c_str();
-    view.m_strDicomPatientId = patientId.c_str();
+    view.SetDicomStudy(StudyDateTime(studyDate.c_str(), studyTime.c_str()), patientName.c_str(),
+                       birthDate.c_str(), patientId.c_str());
     if (readResult.bad())
     {
         file.Close();
@@ -334,37 +330,7 @@ void OpenCommandLineDicom(CEcgView& view)
     }
     if (file.OpenForUpdate(temp, 1))
     {
-        const RecordingInfo& info = file.GetRecordingInfo();
-        if (view.m_bHeartRateView && !info.recalculated)
-            view.OnHeartRateView();
-        if (info.ecgMode == 4)
-        {
-            view.m_nEcgMode = 4;
-            view.m_bFoetusMode = true;
-            view.SetEcgMode(4);
-        }
-        else
-        {
-            ui::CWinApp* winApp = ui::AfxGetApp();
-            const int mode =
-                std::clamp(winApp ? winApp->GetProfileInt(view.m_pszSection, "ECG Mode", 3) : 3, 0, 3);
-            view.m_nEcgMode = mode;
-            view.m_bFoetusMode = false;
-            view.SetEcgMode(mode);
-        }
-        view.m_bEcgOpen = true;
-        view.EmptyBookmarks();
-        if (view.m_bResultFileOpen)
-        {
-            view.m_resultFile.Close();
-            view.m_bResultFileOpen = false;
-        }
-        view.m_bOverview = false;
-        view.m_hScrollBar.enabled = true;
-        view.m_nPageOffset = 0;
-        view.ShowPage(0, 0);
-        view.UpdateOverviewScrollBar(0);
-        view.m_nSavedTracePage = 0;
+        view.ShowDicomRecording();
         return;
     }
     view.m_bEcgOpen = false;

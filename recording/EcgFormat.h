@@ -29,6 +29,9 @@ inline constexpr int64_t kDataOffsetV1 = 1000;
 inline constexpr int64_t kDataOffsetV2 = 110000;
 inline constexpr size_t kRecordSize = 16;
 inline constexpr int kWindowRecords = 1000;
+// Record units to amplitude units: 190.87 record units, 100 amplitude units (0.01 mV) to the millivolt.
+// The view's traces and the report's strips both scale leads by it.
+inline constexpr double kAmplitudeScale = 100.0 / (381.74 / 2.0);
 
 // Little-endian fields at any address; on a little-endian host each is a plain load or store.
 inline uint32_t Get32(const unsigned char* p)

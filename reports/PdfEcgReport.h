@@ -3,8 +3,8 @@
 #pragma once
 
 #include "recording/EcgFormat.h"
+#include "recording/ReportInfo.h"
 #include "reports/pdfTserie.h"
-#include "view/EcgView.h"
 
 #include <array>
 #include <filesystem>
@@ -34,8 +34,7 @@ public:
     static constexpr int kStripTop[2] = {474, 1738};
     // The nominal strip the speed and gain captions are worked out for: 20 x 20 cm.
     static constexpr double kNominalMm = 200;
-    // Record units to amplitude units (100 to the millivolt).
-    static constexpr double kSampleScale = 100.0 / (381.74 / 2.0);
+    static constexpr double kSampleScale = ecg::kAmplitudeScale;
     // The longest strip: feed step 1, 1.25 mm/s over 170 mm.
     static constexpr int kLongestStrip = 68000;
 

@@ -55,15 +55,10 @@ bool AskDate(const std::string& source, mv::DateTime& date)
 // The row and file steps that the .ecg and .dat roads share; false when nothing could be made.
 bool BeginRow(CEcgView& view, const mv::DateTime& date, const std::string& source)
 {
-    view.m_bOverview = false;
-    view.m_bShowRMarks = false;
-    view.m_bShowComments = false;
+    view.HideOverviewAndMarks();
     if (!view.BeginNewRecording(date, std::string(), source, kWhat))
         return false;
-    view.m_hScrollBar.enabled = false;
-    view.m_vScrollBar.enabled = false;
-    view.ClearXCursors();
-    view.ClearYCursors();
+    view.DisableScrollingAndCursors();
     return true;
 }
 

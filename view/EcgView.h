@@ -12,10 +12,12 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/Print.h"
+#include "recording/DeviceFrameDecoder.h"
 #include "recording/DeviceStreamClient.h"
 #include "recording/EcgFormat.h"
 #include "recording/Fclass.h"
 #include "recording/FileLock.h"
+#include "recording/ReportInfo.h"
 #include "recording/ResultFile.h"
 #include "recording/SDCard.h"
 #include "recording/SerialDeviceLink.h"
@@ -31,21 +33,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// A marked sample of a shown recording; the bookmarks become the strips of the PDF report.
-struct Bookmark
-{
-    int sample = 0;
-    mv::DateTime time;
-};
-
-// The block handed to the report writer: a date text, five time entries and the bookmarks.
-struct ReportInfo
-{
-    std::string date;
-    std::array<std::time_t, 5> times{};
-    std::vector<Bookmark> bookmarks;
-};
 
 // A scroll bar of the view as the model keeps it; the window applies it.
 struct ViewScrollBar
@@ -99,7 +86,7 @@ public:
 
     static constexpr unsigned kMonitorTimer = 1;
     static constexpr unsigned kPlaybackTimer = 2;
-    static constexpr double kDisplayScale = 100.0 / (381.74 / 2.0);
+    static constexpr double kDisplayScale = ecg::kAmplitudeScale;
 
     CEcgView();
     ~CEcgView() override;
@@ -209,6 +196,10 @@ public:
     void ReloadActivePatient();
     // Forgets the shown recording: bookmarks, results companion, overview, playback, scroll bars, traces.
     void DropDisplayState();
+    // Before an imported recording is begun: no overview, R marks or comments.
+    void HideOverviewAndMarks();
+    // Once its row and file are made: scroll bars off and no cursors until it is shown.
+    void DisableScrollingAndCursors();
 
     // ---- Drawing, heart-rate curve, overview, cursors and printing ----
     // Colour roles of the schemes; the table is filled at every paint.
@@ -360,6 +351,13 @@ public:
     std::string m_strDicomTempPath;
     std::string m_strDicomSourcePath;
     void RemoveDicomTempFile();
+    // The temporary recording made for a DICOM file (source) belongs to the view from here on.
+    void AdoptDicomTempFile(const std::string& tempPath, const std::string& sourcePath);
+    // The patient and study the DICOM file names, for the header of its recording; no patient number.
+    void SetDicomStudy(const mv::DateTime& studyDate, const std::string& patientName,
+                       const std::string& birthDate, const std::string& patientId);
+    // The converted DICOM recording, open in m_ecgFile, shown from its first page in its lead mode.
+    void ShowDicomRecording();
     PatientInfo m_patientInfo;
     ReportInfo m_reportInfo;
 
@@ -472,19 +470,9 @@ public:
     bool m_bPending = false;
     int m_nRequestedRange = 2;
     int m_nRange = 0;
-    int m_nRangeMismatch = 0;
     double m_rangeFactors[5] = {1.0, 1.6, 1.25, 0.8, 0.421053};
-    int m_nCh1Words = 0, m_nCh2Words = 0, m_nTextWords = 0;
-    int m_nOrderErrors = 0;
-    int m_nLastCounter = -1;
-    int m_nStatusIndex = 0;
-    bool m_bStatusFrame = false;
-    int m_nLastWordType = -1;
-    bool m_bLowBattery = false;
-    int m_nLowBatteryScore = 0;
-    bool m_bButtonHeld = false;
-    int m_nButtonFrames = 0;
-    int m_nTraceMarker = 0;
+    // The frame state of the stream, for reading; only the acquisition feeds it.
+    const DeviceFrameDecoder& FrameDecoder() const { return m_frameDecoder; }
     int m_nIdlePolls = 0;
     bool m_bNoUsableSignal = false;
     double m_dChannel[3] = {0, 0, 0};
@@ -494,14 +482,6 @@ public:
     int m_nSamplesSinceBeat = 0;
     long long m_nSampleCounter = 0;
     double m_dHeartRate = 0;
-    int m_nDeviceTextLength = 0;
-    char m_deviceText[256] = {};
-    int m_statusWords[13] = {};
-    int m_nSpeedValue = 0;  // low 11 bits of status word 10
-    int m_nGpsValue = 0;    // doubled status word 9 when word 10 arrived
-    int m_nTraceSpeed = -1; // values for traces 7 and 8 within one read pass, -1 none
-    int m_nTraceGps = -1;
-    bool m_bEvent[4] = {false, false, false, false};
     long long m_nRecordsWritten = 0;
     bool m_bRecordWriteFailed = false;
     // Its file is locked from creation until its size is stored, so a repair by another instance skips it.
@@ -715,6 +695,8 @@ private:
     std::string DateTimeFieldText(std::time_t now, ui::COLORREF& colour);
     void DrawLeadColumn(ui::CDC* dc);
     void DrawHeartRateScales(ui::CDC* dc);
+    // Word counts, frame checks and frame marks of the stream; the view does the signal processing.
+    DeviceFrameDecoder m_frameDecoder;
 
     CEcgAppState& App() const;
     int ProfileInt(const char* section, const char* entry, int def) const;
@@ -734,8 +716,7 @@ private:
     void CommitRecording();
     void AppendRecord(EcgRecord* buffer, int& fill, const EcgRecord& record);
     void OnChannel1Word(int subtype, int value, double sample, double k, EcgRecord* buffer, int& fill);
-    void OnChannel2Word(double sample, double k);
-    void OnAuxiliaryWord(int subtype, int value);
+    void OnChannel2Word(int subtype, double sample, double k);
     void OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill);
     void SendDeviceByte(uint8_t byte);
     bool RequestOrConnect();

@@ -1,5 +1,5 @@
-// Live acquisition: connecting the device link, the acquisition timer, device commands, and the
-// decoding of device words into samples, heart rate, texts, status and marker records.
+// Live acquisition: connecting the device link, the acquisition timer, device commands, and what the
+// device words become: samples, heart rate and records. The frame checks and marks are DeviceFrameDecoder's.
 #include "platform/LogFile.h"
 #include "recording/DeviceWord.h"
 #include "view/EcgAppState.h"
@@ -116,7 +116,7 @@ void CEcgView::SetDeviceRange(int range)
     if (range >= 1 && range <= 4)
         SendDeviceByte(uint8_t('0' + range));
     m_nRange = range;
-    m_nRangeMismatch = 0;
+    m_frameDecoder.RangeSent();
 }
 
 void CEcgView::ApplyTraceCount(int count)
@@ -142,26 +142,12 @@ void CEcgView::ResendDeviceMode()
 
 void CEcgView::ResetFrameDecoder()
 {
-    m_bLowBattery = false;
-    m_nLowBatteryScore = 0;
-    m_bButtonHeld = false;
-    m_nButtonFrames = 0;
-    m_nCh1Words = m_nCh2Words = m_nTextWords = 0;
-    m_nOrderErrors = 0;
-    m_nLastCounter = -1;
-    m_nLastWordType = -1;
-    m_nTraceMarker = 0;
+    m_frameDecoder.Reset();
 }
 
 int CEcgView::ReadDeviceText(char* destination)
 {
-    int n = m_nDeviceTextLength >= 255 ? 0 : m_nDeviceTextLength;
-    int i = 0;
-    for (; i < n && m_deviceText[i] != '\r' && m_deviceText[i] != '\0'; ++i)
-        destination[i] = m_deviceText[i];
-    destination[i] = '\0';
-    m_nDeviceTextLength = 0;
-    return n;
+    return m_frameDecoder.ReadText(destination);
 }
 
 bool CEcgView::RequestOrConnect()
@@ -367,9 +353,7 @@ void CEcgView::ProcessDeviceData()
 
     EcgRecord buffer[kRecordBuffer];
     int fill = 0;
-    m_statusWords[9] = -1;
-    m_nTraceSpeed = -1;
-    m_nTraceGps = -1;
+    m_frameDecoder.StartReadPass();
     bool got = false;
     uint16_t word = read(got);
     // A range index outside the table never indexes it.
@@ -386,13 +370,15 @@ void CEcgView::ProcessDeviceData()
         const int subtype = w.Subtype();
         const int value = w.Value();
         const double sample = value / 2.0;
-        if (subtype == 1 && (w.Type() == 0 || w.Type() == 1))
-            m_bLowBattery = true;
         switch (w.Type())
         {
         case 0: OnChannel1Word(subtype, value, sample, k, buffer, fill); break;
-        case 1: OnChannel2Word(sample, k); break;
-        case 2: OnAuxiliaryWord(subtype, value); break;
+        case 1:
+            OnChannel2Word(subtype, sample, k);
+            break;
+        case 2:
+            m_frameDecoder.TakeAuxiliary(subtype, value, App().m_nMobileService != 0);
+            break;
         default: OnFrameEnd(subtype, value, buffer, fill); break;
         }
         if ((++words % 64) == 0 && std::chrono::steady_clock::now() >= readUntil)
@@ -410,17 +396,12 @@ void CEcgView::ProcessDeviceData()
 
 void CEcgView::OnChannel1Word(int subtype, int value, double sample, double k, EcgRecord* buffer, int& fill)
 {
-    if (m_nLastWordType != -1 && m_nLastWordType != 1)
-        ++m_nOrderErrors;
-    m_nLastWordType = 0;
-    ++m_nCh1Words;
+    m_frameDecoder.TakeChannel1(subtype);
     m_dChannel[0] = sample;
 
     double x = m_bankCh1.Step(m_dChannel[0]);
     m_dLeadII = m_filterII.Step(-x) * k;
     m_dRecordValue[0] = -x * k;
-    if (subtype == 2 || subtype == 3)
-        m_bButtonHeld = true;
 
     // Live heart rate: R peaks on the first difference of the low-passed raw channel.
     double y = m_bankHr.Step(double(value));
@@ -461,19 +442,17 @@ void CEcgView::OnChannel1Word(int subtype, int value, double sample, double k, E
     }
 
     const double i1 = m_dLeadI, ii = m_dLeadII;
+    const DeviceFrameDecoder::SampleMarks marks = m_frameDecoder.TakeSampleMarks();
     AddSample(kLeadI, i1, 0);
-    AddSample(kLeadII, ii, m_nTraceMarker);
+    AddSample(kLeadII, ii, marks.marker);
     AddSample(kLeadIII, m_dLeadIII, 0);
     AddSample(kAvr, -(ii + i1) / 2, 0);
     AddSample(kAvl, i1 - ii / 2, 0);
     AddSample(kAvf, ii - i1 / 2, 0);
-    AddSample(kSpeed, m_nTraceSpeed, 0);
-    AddSample(kGps, m_nTraceGps, 0);
-    m_nTraceSpeed = -1;
-    m_nTraceGps = -1;
+    AddSample(kSpeed, marks.speed, 0);
+    AddSample(kGps, marks.gps, 0);
 
     ++m_nSamplesSinceBeat;
-    m_nTraceMarker = 0;
 
     if (m_bRecording)
     {
@@ -486,12 +465,9 @@ void CEcgView::OnChannel1Word(int subtype, int value, double sample, double k, E
     ++m_nSampleCounter;
 }
 
-void CEcgView::OnChannel2Word(double sample, double k)
+void CEcgView::OnChannel2Word(int subtype, double sample, double k)
 {
-    if (m_nLastWordType != -1 && m_nLastWordType != 0)
-        ++m_nOrderErrors;
-    m_nLastWordType = 1;
-    ++m_nCh2Words;
+    m_frameDecoder.TakeChannel2(subtype);
     m_dChannel[1] = sample;
     m_dChannel[2] = -m_dChannel[0] - m_dChannel[1];
 
@@ -503,189 +479,21 @@ void CEcgView::OnChannel2Word(double sample, double k)
     m_dRecordValue[2] = w * k;
 }
 
-void CEcgView::OnAuxiliaryWord(int subtype, int value)
-{
-    if (subtype == 0)
-    {
-        ++m_nTextWords;
-        if (m_nDeviceTextLength < 254 && value <= 255)
-            m_deviceText[m_nDeviceTextLength++] = char(value);
-        return;
-    }
-    if (subtype != 3 || !App().m_nMobileService)
-        return;
-    int index = m_nStatusIndex++;
-    if (index <= 8)
-    {
-        if (index == 2 && m_statusWords[0] != 0)
-            m_statusWords[12] = value;
-        else
-            m_statusWords[index] = value;
-    }
-    else if (index == 9)
-        m_statusWords[9] = value * 2;
-    else if (index == 10)
-    {
-        m_nSpeedValue = value & 0x7FF;
-        m_nGpsValue = m_statusWords[9];
-        m_statusWords[11] = value;
-    }
-    else if (index == 11)
-        m_statusWords[11] = value;
-    else if (index == 12)
-        m_statusWords[12] = value;
-}
-
 void CEcgView::OnFrameEnd(int subtype, int counter, EcgRecord* buffer, int& fill)
 {
-    bool faulty = false;
-    m_nIdlePolls = 0;
-    int w = 0;
-    int p = 0;
-    // The first frame after a reset is accepted whatever it is: the link may have joined the stream in
-    // the middle of a frame, and a status or event frame has no earlier counter to repeat. Judging it
-    // would give a false gap record, a gap mark and a lost-signal alarm.
-    const bool first = m_nLastCounter == -1;
-    if (first)
-        m_nOrderErrors = 0;
-    const bool statusFrame = m_nStatusIndex == DeviceFrame::kStatusFrameWords && m_statusWords[0] == 0 &&
-                             m_statusWords[12] == DeviceFrame::kEndMark;
-    const bool eventFrame = m_nStatusIndex == DeviceFrame::kEventFrameWords && m_statusWords[0] == 1 &&
-                            m_statusWords[1] >= 1 && m_statusWords[1] <= 4 &&
-                            m_statusWords[12] == DeviceFrame::kEndMark;
-    if (statusFrame)
+    const DeviceFrameDecoder::FrameEnd end =
+        m_frameDecoder.TakeFrameEnd(subtype, counter, m_bRecording, m_nRange);
+    // A faulty frame keeps the alarm at no signal until the next frame end.
+    m_nIdlePolls = end.faulty ? 500 : 0;
+    for (int i = 0; i < end.markerCount; ++i)
+        AppendRecord(buffer, fill, end.markers[size_t(i)]);
+    if (end.resendMode)
+        ResendDeviceMode();
+    m_bBatteryOk = end.batteryOk;
+    if (end.buttonPressed && !m_bRecording)
     {
-        if (!first)
-            m_nLastCounter = DeviceFrame::PreviousCounter(m_nLastCounter);
-        m_bStatusFrame = true;
-    }
-    else if (eventFrame)
-    {
-        if (!first)
-            m_nLastCounter = DeviceFrame::PreviousCounter(m_nLastCounter);
-        int e = m_statusWords[1];
-        if (e >= 1 && e <= 4)
-            m_bEvent[e - 1] = true;
-    }
-    else if (!first)
-    {
-        if (!DeviceFrame::DataFrameWellFormed(m_nCh1Words, m_nCh2Words, m_nTextWords))
-        {
-            faulty = true;
-            w = m_nCh1Words + m_nCh2Words + m_nTextWords;
-        }
-    }
-    if (!DeviceFrame::CounterInOrder(m_nLastCounter, counter))
-    {
-        faulty = true;
-        p = m_nLastCounter;
-    }
-
-    if (m_bRecording)
-    {
-        auto marker = [&](int16_t code, int32_t a, int32_t b, int32_t c, uint16_t value) {
-            EcgRecord r;
-            r.SetChannelInt(0, a);
-            r.SetChannelInt(1, b);
-            r.SetChannelInt(2, c);
-            r.code = code;
-            r.value = value;
-            AppendRecord(buffer, fill, r);
-        };
-        if (m_nOrderErrors >= 1)
-        {
-            m_bStatusFrame = false;
-            faulty = true;
-            marker(ecg::CODE_ORDER_ERROR, w, p, counter, uint16_t(m_nOrderErrors));
-        }
-        else if (faulty)
-        {
-            marker(ecg::CODE_PACKET_ERROR, w, p, counter, 0);
-            m_bStatusFrame = false;
-        }
-        else
-        {
-            if (m_bLowBattery)
-                marker(ecg::CODE_LOW_BATTERY, 0, 0, counter, 0);
-            if (m_bStatusFrame)
-                marker(ecg::CODE_STATUS, int32_t(uint16_t(m_statusWords[11])), 0, int32_t(uint16_t(m_nGpsValue)),
-                       uint16_t(m_nSpeedValue));
-            else
-                for (int e = 0; e < 4; ++e)
-                    if (m_bEvent[e])
-                    {
-                        marker(int16_t(ecg::CODE_EVENT_1 - e), 0, 0, 0, 0);
-                        break;
-                    }
-        }
-    }
-    else if (faulty)
-        m_bStatusFrame = false;
-
-    if (!faulty)
-    {
-        if (m_bStatusFrame)
-        {
-            m_nTraceMarker = 155;
-            m_nTraceSpeed = uint16_t(m_nSpeedValue);
-            m_nTraceGps = uint16_t(m_nGpsValue);
-        }
-        else
-            for (int e = 0; e < 4; ++e)
-                if (m_bEvent[e])
-                {
-                    m_nTraceMarker = 154 - e;
-                    break;
-                }
-        if (m_nRange != subtype + 1 && ++m_nRangeMismatch > 5)
-            ResendDeviceMode();
-    }
-    else
-    {
-        m_bLowBattery = false;
-        m_bButtonHeld = false;
-        m_nTraceMarker = 1;
-        m_nRangeMismatch = 0;
-        m_bStatusFrame = false;
-        for (bool& e : m_bEvent)
-            e = false;
-    }
-
-    if (m_bLowBattery)
-    {
-        m_bLowBattery = false;
-        m_nLowBatteryScore = std::min(m_nLowBatteryScore + 125, 250);
-    }
-    else if (!faulty && m_nLowBatteryScore > 0)
-        --m_nLowBatteryScore;
-    m_bBatteryOk = m_nLowBatteryScore < 131 ? 1 : 0;
-
-    if (m_bButtonHeld)
-    {
-        m_bButtonHeld = false;
-        m_nButtonFrames = std::min(m_nButtonFrames + 1, 5);
-    }
-    else
-        m_nButtonFrames = 0;
-
-    m_nCh1Words = m_nCh2Words = m_nTextWords = 0;
-    m_nStatusIndex = 0;
-    m_nOrderErrors = 0;
-    m_nLastCounter = counter;
-    if (faulty)
-        m_nIdlePolls = 500;
-    for (bool& e : m_bEvent)
-        e = false;
-    m_bStatusFrame = false;
-
-    if (m_nButtonFrames > 3)
-    {
-        m_nButtonFrames = 0;
-        if (!m_bRecording)
-        {
-            // Records already buffered belong to no file: the new recording starts clean.
-            fill = 0;
-            OnRecordEcg();
-        }
+        // Records already buffered belong to no file: the new recording starts clean.
+        fill = 0;
+        OnRecordEcg();
     }
 }

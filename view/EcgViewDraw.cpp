@@ -719,7 +719,7 @@ void CEcgView::DrawGrid(CDC* dc)
         dc->SetTextColor(Colour(kClrHighlight));
         std::string rate = (m_dHeartRate > 0 && m_bMonitoring) ? Format("%d", int(m_dHeartRate)) + "bpm" : "";
         dc->TextOut(r.left + 10, r.top + 200, rate);
-        dc->TextOut(r.left + 10, r.top, Format("%3.1f", m_nSpeedValue / 10.0) + " m/s");
+        dc->TextOut(r.left + 10, r.top, Format("%3.1f", m_frameDecoder.SpeedValue() / 10.0) + " m/s");
         dc->SetBkMode(oldMode);
         dc->SelectFont(oldFont);
     }

@@ -42,15 +42,14 @@ void CEcgView::OnUpdateRecordEcg(ui::CCmdUI* cmdUI)
 void CEcgView::OnMonitorEcg()
 {
     CEcgAppState& app = App();
-    m_bButtonHeld = false;
-    m_nButtonFrames = 0;
+    m_frameDecoder.ForgetButton();
     m_serialLink.SelectSlot(m_nDevice);
     app.m_bStartedWithDicomFile = false;
     m_nSampleCounter = 0;
     AcousticBeat::Stop(m_nDevice);
     m_nIdlePolls = 0;
     m_bNoUsableSignal = false;
-    m_deviceText[0] = '\0';
+    m_frameDecoder.ClearTextStart();
     m_bLinkLost = false;
     m_lastSampleSteady = SteadyNow();
 

@@ -1,9 +1,11 @@
-// The view after Open & Manage ECG and Select & Manage Patient: the recording shown, the active patient.
+// The view after Open & Manage ECG and Select & Manage Patient: the recording shown, the active patient;
+// the display state around imports and the recording converted from a DICOM file on the command line.
 #include "view/EcgView.h"
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -139,4 +141,64 @@ void CEcgView::AfterSelectPatient(bool ok, int patientId)
     // The patient may have been edited in the dialog.
     ReloadActivePatient();
     Invalidate(true);
+}
+
+void CEcgView::HideOverviewAndMarks()
+{
+    m_bOverview = false;
+    m_bShowRMarks = false;
+    m_bShowComments = false;
+}
+
+void CEcgView::DisableScrollingAndCursors()
+{
+    m_hScrollBar.enabled = false;
+    m_vScrollBar.enabled = false;
+    ClearXCursors();
+    ClearYCursors();
+}
+
+void CEcgView::AdoptDicomTempFile(const std::string& tempPath, const std::string& sourcePath)
+{
+    m_strDicomTempPath = tempPath;
+    m_strDicomSourcePath = sourcePath;
+}
+
+void CEcgView::SetDicomStudy(const mv::DateTime& studyDate, const std::string& patientName,
+                             const std::string& birthDate, const std::string& patientId)
+{
+    m_dicomStudyDate = studyDate;
+    m_strDicomPatientName = patientName;
+    m_strDicomPatientNumber.clear();
+    m_strDicomBirthDate = birthDate;
+    m_strDicomPatientId = patientId;
+}
+
+void CEcgView::ShowDicomRecording()
+{
+    const RecordingInfo& info = m_ecgFile.GetRecordingInfo();
+    if (m_bHeartRateView && !info.recalculated)
+        OnHeartRateView();
+    if (info.ecgMode == 4)
+    {
+        m_nEcgMode = 4;
+        m_bFoetusMode = true;
+        SetEcgMode(4);
+    }
+    else
+    {
+        const int mode = std::clamp(ProfileInt(m_pszSection, "ECG Mode", 3), 0, 3);
+        m_nEcgMode = mode;
+        m_bFoetusMode = false;
+        SetEcgMode(mode);
+    }
+    m_bEcgOpen = true;
+    EmptyBookmarks();
+    CloseResultFile();
+    m_bOverview = false;
+    m_hScrollBar.enabled = true;
+    m_nPageOffset = 0;
+    ShowPage(0, 0);
+    UpdateOverviewScrollBar(0);
+    m_nSavedTracePage = 0;
 }

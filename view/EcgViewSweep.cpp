@@ -198,7 +198,8 @@ void CEcgView::RememberSweepTraces()
     s.flags.assign(size_t(n), 0);
     for (int i = 0; i < valid; ++i)
         s.flags[size_t(i)] = lead2.Flag(i);
-    std::tie(s.largeRate, s.largeSpeed) = LargeTexts(m_dHeartRate, m_bMonitoring, m_nSpeedValue);
+    std::tie(s.largeRate, s.largeSpeed) =
+        LargeTexts(m_dHeartRate, m_bMonitoring, m_frameDecoder.SpeedValue());
 }
 
 void CEcgView::RememberSweep(ui::COLORREF background)
@@ -321,7 +322,7 @@ void CEcgView::SweepTraceRects(std::vector<ui::CRect>& rects, bool& wholeArea)
     // The large figures, when they changed.
     if (m_bLargeHeartRate)
     {
-        const auto texts = LargeTexts(m_dHeartRate, m_bMonitoring, m_nSpeedValue);
+        const auto texts = LargeTexts(m_dHeartRate, m_bMonitoring, m_frameDecoder.SpeedValue());
         if (texts.first != s.largeRate || texts.second != s.largeSpeed)
         {
             ui::CDC dc(m_sweep.picture->Cairo());

@@ -213,7 +213,7 @@ TEST_F(LinkRecoveryTest, TheFirstFrameAfterAResetIsAcceptedWhateverItIs)
         f.SetCounter(700);
         peer->Send(c.first(f));
         ASSERT_TRUE(TickUntil(
-            *view, [&] { return view->m_nLastCounter != -1; }, 3000));
+            *view, [&] { return view->FrameDecoder().LastCounter() != -1; }, 3000));
         for (int i = 0; i < 3; ++i)
             view->OnTimer(CEcgView::kMonitorTimer);
         // No lost-signal alarm.

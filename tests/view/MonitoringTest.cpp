@@ -95,7 +95,7 @@ TEST_P(LinkTest, SendsRangeAndTraceCommandsAfterConnectingAndOnRangeChanges)
     bytes += frames.DataFrames(5, DataFrameSpec::With(1, false, false));
     ASSERT_TRUE(Feed(*view, *peer, bytes));
     EXPECT_TRUE(CommandsAre("\\2\\A\\A\\2\\A\\A\\2\\E"));
-    EXPECT_EQ(view->m_nRangeMismatch, 5);
+    EXPECT_EQ(view->FrameDecoder().RangeMismatch(), 5);
 
     // A range outside the device's four sends the bare prefix and is remembered; decoding goes on.
     view->SetDeviceRange(5);
@@ -321,10 +321,10 @@ TEST_F(BatteryTest, StaysLowUntilTheScoreFallsBelow131)
     std::string bytes = frames.DataFrames(2, DataFrameSpec::With(2, true, false));
     bytes += frames.DataFrames(119);
     ASSERT_TRUE(Feed(*view, *peer, bytes));
-    EXPECT_EQ(view->m_nLowBatteryScore, 131);
+    EXPECT_EQ(view->FrameDecoder().LowBatteryScore(), 131);
     EXPECT_EQ(view->m_bBatteryOk, 0);
     ASSERT_TRUE(Feed(*view, *peer, frames.Data()));
-    EXPECT_EQ(view->m_nLowBatteryScore, 130);
+    EXPECT_EQ(view->FrameDecoder().LowBatteryScore(), 130);
     EXPECT_EQ(view->m_bBatteryOk, 1);
 }
 
