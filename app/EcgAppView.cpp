@@ -1,16 +1,16 @@
 // The application's ECG view.
 #include "app/EcgAppView.h"
 
+#include "app/DlgDicomSettings.h"
 #include "app/DlgSystemInfo.h"
 #include "app/EcgApp.h"
 #include "app/MainFrm.h"
-#include "app/DlgDicomSettings.h"
 #include "dicom/EcgDicomCommands.h"
-#include "repository/RecordingImport.h"
-#include "repository/RepositoryCommands.h"
 #include "dicom/NetCommands.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
+#include "repository/RecordingImport.h"
+#include "repository/RepositoryCommands.h"
 #include "res/Resource.h"
 #include "res/SettingsDialogs.h"
 
@@ -23,9 +23,15 @@ void CEcgAppView::ShowSystemInfo(const SystemInfoAnswers& answers)
     dlg.DoModal();
 }
 
-void CEcgAppView::OnSelectPatient() { repository::SelectAndManagePatient(*this); }
+void CEcgAppView::OnSelectPatient()
+{
+    repository::SelectAndManagePatient(*this);
+}
 
-void CEcgAppView::OnFileOpen() { repository::OpenAndManageEcg(*this); }
+void CEcgAppView::OnFileOpen()
+{
+    repository::OpenAndManageEcg(*this);
+}
 
 void CEcgAppView::FrameSetEcgViewMode(bool on)
 {
@@ -76,9 +82,15 @@ void CEcgAppView::OnExportEcg()
     dicom::ExportEcg(*this);
 }
 
-void CEcgAppView::OnImportEcg() { repository::ImportEcg(*this, dicom::ImportDicomEcg); }
+void CEcgAppView::OnImportEcg()
+{
+    repository::ImportEcg(*this, dicom::ImportDicomEcg);
+}
 
-void CEcgAppView::OpenCommandLineDicom() { dicom::OpenCommandLineDicom(*this); }
+void CEcgAppView::OpenCommandLineDicom()
+{
+    dicom::OpenCommandLineDicom(*this);
+}
 
 void CEcgAppView::OnSendDicom()
 {

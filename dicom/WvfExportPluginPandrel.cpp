@@ -281,8 +281,8 @@ OFCondition WvfExportPluginPandrel::getAndCheckChannelData(WvfWaveform* source, 
     if (!(rate >= WVF_EXPORT_MIN_RATE && rate <= WVF_EXPORT_MAX_RATE))
     {
         char text[160];
-        std::snprintf(text, sizeof text, "Sampling Frequency %g Hz is outside the %g to %g Hz of an ECG", rate,
-                      WVF_EXPORT_MIN_RATE, WVF_EXPORT_MAX_RATE);
+        std::snprintf(text, sizeof text, "Sampling Frequency %g Hz is outside the %g to %g Hz of an ECG",
+                      rate, WVF_EXPORT_MIN_RATE, WVF_EXPORT_MAX_RATE);
         return exportError(text);
     }
     Uint16 bits = 0;

@@ -31,7 +31,7 @@ private:
     DSP_TemplateFir32 m_template;
     DSP_LagProduct9 m_lagProduct[3];
     DSP_AutoCorrelation m_autoCorrelation;
-    DSP_LowPass2Hz m_lowPass2[2];  // reference, primary
-    DSP_Delay33 m_delay[2];        // reference, primary
+    DSP_LowPass2Hz m_lowPass2[2];   // reference, primary
+    DSP_Delay33 m_delay[2];         // reference, primary
     DSP_Difference m_difference[2]; // primary, reference
 };

@@ -1,4 +1,5 @@
-// Fixed Butterworth high-pass sections for 500 samples per second: 0.05 Hz (the baseline filter), 0.8 and 4 Hz.
+// Fixed Butterworth high-pass sections for 500 samples per second: 0.05 Hz (the baseline filter), 0.8 and 4
+// Hz.
 #pragma once
 
 #include "dsp/DSP_SectionHistory.h"

@@ -103,7 +103,10 @@ bool Database::IsReadOnly() const
     return m_db && sqlite3_db_readonly(m_db, "main") == 1;
 }
 
-Database::Database(Database&& o) noexcept : m_db(o.m_db) { o.m_db = nullptr; }
+Database::Database(Database&& o) noexcept : m_db(o.m_db)
+{
+    o.m_db = nullptr;
+}
 
 Database& Database::operator=(Database&& o) noexcept
 {
@@ -116,7 +119,10 @@ Database& Database::operator=(Database&& o) noexcept
     return *this;
 }
 
-Database::~Database() { Close(); }
+Database::~Database()
+{
+    Close();
+}
 
 void Database::Close()
 {
@@ -202,9 +208,15 @@ Recordset Database::Query(const std::string& sql, const std::vector<Value>& para
         {
             switch (sqlite3_column_type(stmt.get(), i))
             {
-            case SQLITE_INTEGER: row.emplace_back(int64_t(sqlite3_column_int64(stmt.get(), i))); break;
-            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt.get(), i)); break;
-            case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
+            case SQLITE_INTEGER:
+                row.emplace_back(int64_t(sqlite3_column_int64(stmt.get(), i)));
+                break;
+            case SQLITE_FLOAT:
+                row.emplace_back(sqlite3_column_double(stmt.get(), i));
+                break;
+            case SQLITE_NULL:
+                row.emplace_back(std::monostate{});
+                break;
             default:
             {
                 // SQLite keeps the bytes it is given; a database written by another program, or by hand,
@@ -238,11 +250,20 @@ int64_t Database::Insert(const std::string& sql, const std::vector<Value>& param
     return id;
 }
 
-bool Database::InTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+bool Database::InTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
 
-int64_t Database::Changes() const { return m_db ? sqlite3_changes64(m_db) : 0; }
+int64_t Database::Changes() const
+{
+    return m_db ? sqlite3_changes64(m_db) : 0;
+}
 
-Transaction::Transaction(Database& db) : m_db(db) { m_db.Execute("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_db.Execute("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction()
 {

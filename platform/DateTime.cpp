@@ -13,7 +13,10 @@ DateTime DateTime::FromTime(std::time_t t)
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-DateTime DateTime::Now() { return FromTime(std::time(nullptr)); }
+DateTime DateTime::Now()
+{
+    return FromTime(std::time(nullptr));
+}
 
 std::tm DateTime::ToTm() const
 {

@@ -84,7 +84,10 @@ void SetAppLog(CLogFile* log, int level)
     g_level = level;
 }
 
-int AppLogLevel() { return g_level; }
+int AppLogLevel()
+{
+    return g_level;
+}
 
 bool AppLogIsSet()
 {

@@ -35,7 +35,10 @@ fs::path Home()
     return "/";
 }
 
-fs::path CommonDocuments() { return FromEnv("XDG_DATA_HOME", Home() / ".local" / "share"); }
+fs::path CommonDocuments()
+{
+    return FromEnv("XDG_DATA_HOME", Home() / ".local" / "share");
+}
 
 fs::path AllUsersProfile()
 {
@@ -65,7 +68,10 @@ fs::path Desktop()
     return Home() / "Desktop";
 }
 
-fs::path Temp() { return FromEnv("TMPDIR", "/tmp"); }
+fs::path Temp()
+{
+    return FromEnv("TMPDIR", "/tmp");
+}
 
 fs::path ProgramFolder()
 {

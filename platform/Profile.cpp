@@ -57,7 +57,9 @@ fs::path Profile::DefaultFile(const std::string& company, const std::string& app
 
 void Profile::Reload()
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(m_file.c_str(), &st) != 0)
     {
         m_sections.clear();
@@ -228,7 +230,8 @@ bool Profile::WriteString(const std::string& section, const std::string& name, c
     return Store(section, name, value);
 }
 
-bool Profile::WriteBinary(const std::string& section, const std::string& name, const std::vector<uint8_t>& value)
+bool Profile::WriteBinary(const std::string& section, const std::string& name,
+                          const std::vector<uint8_t>& value)
 {
     static const char digits[] = "0123456789abcdef";
     std::string raw = kHexPrefix;
@@ -267,7 +270,9 @@ bool Profile::Store(const std::string& section, const std::string& name, const s
     }
     if (newSection)
         m_sectionOrder.push_back(section);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(m_file.c_str(), &st) == 0)
     {
         m_stamp = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;

@@ -45,12 +45,15 @@ bool StartProgram(const std::vector<std::string>& argv)
         return false;
     }
     // Reaped by its own waiter so no zombie is left, whatever the child does.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    std::thread(
+        [pid]
         {
-        }
-    }).detach();
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        })
+        .detach();
     return true;
 }
 

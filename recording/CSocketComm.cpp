@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <netdb.h>
+#include <string>
 #include <sys/socket.h>
 
 void SocketAddress::Clear()

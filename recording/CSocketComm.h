@@ -50,7 +50,8 @@ public:
     // pending true continues the attempt in progress; otherwise a new socket is created. Returns true
     // once connected; false with pending true while the attempt runs, false with pending false on failure.
     bool Connect(const char* host, const char* service, int family, int type, bool& pending);
-    // Bytes read, 0 when nothing arrived within timeoutMs (-1 = no limit), -1 when the peer closed or on error.
+    // Bytes read, 0 when nothing arrived within timeoutMs (-1 = no limit), -1 when the peer closed or on
+    // error.
     int Read(void* buffer, size_t size, int timeoutMs);
     // One send after waiting at most timeoutMs for room: bytes sent, 0 when not open or no room, -1 on error.
     int Write(const void* data, size_t length, int timeoutMs);

@@ -198,8 +198,7 @@ int DeviceStreamClient::StartRequest(Variant variant, const std::string& host, c
     m_strRequestHost = host;
     m_strRequestPort = port;
     bool connecting = false;
-    const bool connected =
-        m_socket.Connect(host.c_str(), port.c_str(), AF_INET, SOCK_STREAM, connecting);
+    const bool connected = m_socket.Connect(host.c_str(), port.c_str(), AF_INET, SOCK_STREAM, connecting);
     if (!connected && !connecting)
         return Fail(pending);
     ResetBuffer();
@@ -366,7 +365,10 @@ int DeviceStreamClient::CloseStream()
 
 // Without waiting for room: a device command is two bytes, and a peer that reads nothing must not
 // freeze the window.
-int DeviceStreamClient::SendCommandByte(uint8_t byte) { return m_socket.Write(&byte, 1, 0); }
+int DeviceStreamClient::SendCommandByte(uint8_t byte)
+{
+    return m_socket.Write(&byte, 1, 0);
+}
 
 void DeviceStreamClient::SendDeviceCommand(char command)
 {

@@ -59,8 +59,8 @@ private:
 
     int Request(Variant variant, const std::string& host, const std::string& port, const std::string& label,
                 bool& pending);
-    int StartRequest(Variant variant, const std::string& host, const std::string& port, const std::string& label,
-                     bool& pending);
+    int StartRequest(Variant variant, const std::string& host, const std::string& port,
+                     const std::string& label, bool& pending);
     int ContinueRequest(Variant variant, bool& pending);
     bool SendRequest();
     // Collects reply bytes; true when the reply has ended (parsed into port, -1 when unusable).

@@ -31,10 +31,10 @@ enum DeviceWordType : int
 // Subtypes with a meaning of their own.
 namespace DeviceSubtype
 {
-constexpr int kLowBattery = 1;     // channel 1 or 2
-constexpr int kButtonHeld = 2;     // channel 1, 2 or 3
-constexpr int kTextCharacter = 0;  // auxiliary
-constexpr int kStatusWord = 3;     // auxiliary
+constexpr int kLowBattery = 1;    // channel 1 or 2
+constexpr int kButtonHeld = 2;    // channel 1, 2 or 3
+constexpr int kTextCharacter = 0; // auxiliary
+constexpr int kStatusWord = 3;    // auxiliary
 } // namespace DeviceSubtype
 
 // One 16-bit word of the device stream: type (2 bits), subtype (2 bits), value (12 bits).
@@ -46,7 +46,8 @@ struct DeviceWord
     constexpr explicit DeviceWord(uint16_t word) : m_nWord(word) {}
     static constexpr DeviceWord Make(int type, int subtype, int value)
     {
-        return DeviceWord(static_cast<uint16_t>(((type & 3) << 14) | ((subtype & 3) << 12) | (value & 0x0FFF)));
+        return DeviceWord(
+            static_cast<uint16_t>(((type & 3) << 14) | ((subtype & 3) << 12) | (value & 0x0FFF)));
     }
 
     constexpr int Type() const { return m_nWord >> 14; }
@@ -203,8 +204,14 @@ enum class Kind
     Event,
 };
 
-constexpr int NextCounter(int counter) { return counter >= kCounterModulo - 1 ? 0 : counter + 1; }
-constexpr int PreviousCounter(int counter) { return counter == 0 ? kCounterModulo - 1 : counter - 1; }
+constexpr int NextCounter(int counter)
+{
+    return counter >= kCounterModulo - 1 ? 0 : counter + 1;
+}
+constexpr int PreviousCounter(int counter)
+{
+    return counter == 0 ? kCounterModulo - 1 : counter - 1;
+}
 
 // lastCounter -1 means none remembered (after a reset): any counter is accepted.
 constexpr bool CounterInOrder(int lastCounter, int counter)
@@ -230,9 +237,9 @@ constexpr bool DataFrameWellFormed(int ch1Words, int ch2Words, int textWords)
 struct DeviceStatusWords
 {
     std::array<uint16_t, 13> m_words{};
-    int m_nIndex = 0;    // status words received in the current frame, stored or not
-    int m_nGps = -1;     // doubled word 9 of this frame, -1 none
-    int m_nSpeed = -1;   // low 11 bits of word 10, -1 none
+    int m_nIndex = 0;  // status words received in the current frame, stored or not
+    int m_nGps = -1;   // doubled word 9 of this frame, -1 none
+    int m_nSpeed = -1; // low 11 bits of word 10, -1 none
 
     // Files one status word (auxiliary subtype 3) and counts it.
     void File(int value);
@@ -258,8 +265,14 @@ constexpr char kSerialNumber = 'S';
 constexpr char kFirmwareVersion = 'V';
 constexpr char kBattery = 'B';
 // '1'..'4' for range 1..4.
-constexpr char RangeCharacter(int range) { return static_cast<char>('0' + range); }
-constexpr std::array<uint8_t, 2> Bytes(char c) { return {kPrefix, static_cast<uint8_t>(c)}; }
+constexpr char RangeCharacter(int range)
+{
+    return static_cast<char>('0' + range);
+}
+constexpr std::array<uint8_t, 2> Bytes(char c)
+{
+    return {kPrefix, static_cast<uint8_t>(c)};
+}
 } // namespace DeviceCommand
 
 // Sends a device command one byte at a time through a link's send-byte operation.

@@ -23,7 +23,8 @@ ssize_t ReadFullAt(int fd, void* buf, size_t n, int64_t off)
     while (done < n)
     {
         off_t at = static_cast<off_t>(off + static_cast<int64_t>(done));
-        ssize_t r = g_preadHook ? g_preadHook(fd, p + done, n - done, at) : ::pread(fd, p + done, n - done, at);
+        ssize_t r =
+            g_preadHook ? g_preadHook(fd, p + done, n - done, at) : ::pread(fd, p + done, n - done, at);
         if (r < 0)
         {
             if (errno == EINTR)

@@ -11,7 +11,10 @@ namespace
 
 std::array<SerialSlotRow, SerialDeviceLink::kSlots> g_slots;
 
-bool ValidSlot(int slot) { return slot >= 0 && slot < SerialDeviceLink::kSlots; }
+bool ValidSlot(int slot)
+{
+    return slot >= 0 && slot < SerialDeviceLink::kSlots;
+}
 
 std::mutex g_hookLock;
 std::function<void(int)> g_beforeOpen;
@@ -29,7 +32,10 @@ void BeforeOpen(int port)
 
 } // namespace
 
-SerialSlotRow& SerialDeviceLink::SlotRow(int slot) { return g_slots[static_cast<size_t>(slot)]; }
+SerialSlotRow& SerialDeviceLink::SlotRow(int slot)
+{
+    return g_slots[static_cast<size_t>(slot)];
+}
 
 void SerialDeviceLink::SetBeforeOpenHook(std::function<void(int port)> hook)
 {
@@ -180,7 +186,10 @@ int SerialDeviceLink::Close(int port)
     return -1;
 }
 
-void SerialDeviceLink::SendByte(uint8_t byte) { mv::SerialPorts::PutByte(m_nPort, byte); }
+void SerialDeviceLink::SendByte(uint8_t byte)
+{
+    mv::SerialPorts::PutByte(m_nPort, byte);
+}
 
 void SerialDeviceLink::SendDeviceCommand(char command)
 {

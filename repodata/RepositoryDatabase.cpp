@@ -157,8 +157,8 @@ const UpgradeStep kUpgradeSteps[] = {
      "Failed to Add coloumn", "Cannot open database 6th attempt"},
     {"SELECT ascno FROM Ecg WHERE Ecg.ecg_ID = 1", "Ecg", "ascno", "Failed to Add coloumn",
      "Cannot open database 7th attempt "},
-    {"SELECT accession FROM Worklist WHERE Worklist.wlid = 1", "Worklist", "accession", "Failed to Add coloumn",
-     "Cannot open database 8th attempt"},
+    {"SELECT accession FROM Worklist WHERE Worklist.wlid = 1", "Worklist", "accession",
+     "Failed to Add coloumn", "Cannot open database 8th attempt"},
     {"SELECT accession FROM RQFindList WHERE RQFindList.rqid = 1", "RQFindList", "accession",
      "Failed to Add coloumn", "Cannot open database 9th attempt"},
 };

@@ -7,8 +7,14 @@ namespace res
 namespace
 {
 
-ui::MenuItem Item(unsigned id, const char* text, bool checkable = false) { return {id, text, {}, checkable}; }
-ui::MenuItem Separator() { return {}; }
+ui::MenuItem Item(unsigned id, const char* text, bool checkable = false)
+{
+    return {id, text, {}, checkable};
+}
+ui::MenuItem Separator()
+{
+    return {};
+}
 
 } // namespace
 
@@ -20,20 +26,25 @@ const ui::MenuResource& MainMenu()
             {0,
              "&File",
              {Item(ID_SELECT_PATIENT, "&Select && Manage Patient...\tCtrl+P"), Separator(),
-              Item(ui::ID_FILE_OPEN, "&Open && Manage ECG...\tCtrl+O"), Item(ID_UPLOAD_NOW, "&Upload to Quellorant"),
+              Item(ui::ID_FILE_OPEN, "&Open && Manage ECG...\tCtrl+O"),
+              Item(ID_UPLOAD_NOW, "&Upload to Quellorant"),
               Item(ID_UPLOAD_LATER, "Upload to Quellorant Later"), Item(ID_SEND_DICOM, "Send via DICOM"),
               Item(ID_SAVE_PDF, "Save As PDF"), Separator(), Item(ID_IMPORT_ECG, "&Import ECG..."),
               Item(ID_EXPORT_ECG, "&Export ECG..."), Separator(), Item(ui::ID_APP_EXIT, "E&xit")}},
             {0,
              "&ECG",
-             {Item(ID_MONITOR_ECG, "&Start ECG\tCtrl+M", true), Item(ID_RECORD_ECG, "&Record ECG\tCtrl+R", true),
+             {Item(ID_MONITOR_ECG, "&Start ECG\tCtrl+M", true),
+              Item(ID_RECORD_ECG, "&Record ECG\tCtrl+R", true),
               Item(ID_ACOUSTIC_BEAT, "&Acoustic Heart Beat\tCtrl+A", true), Separator(),
               Item(ID_LEAD_SINGLE, "&Single Lead", true), Item(ID_LEAD_EINTHOVEN, "&Einthoven", true),
               Item(ID_LEAD_GOLDBERGER, "Goldberger", true), Separator(),
               Item(ID_ARTIFACT_FILTER, "Artifact &Filter", true), Separator(),
               Item(ID_GAIN_DECREASE, "&Decrease Gain"), Item(ID_GAIN_INCREASE, "&Increase Gain"),
-              Item(ID_FEED_DECREASE, "&Decrease Paper Feed"), Item(ID_FEED_INCREASE, "&Increase Paper Feed")}},
-            {0, "Settings", {Item(ID_ECG_OPTIONS, "ECG &Options..."), Item(ID_DICOM_SETTINGS, "Dicom Settings")}},
+              Item(ID_FEED_DECREASE, "&Decrease Paper Feed"),
+              Item(ID_FEED_INCREASE, "&Increase Paper Feed")}},
+            {0,
+             "Settings",
+             {Item(ID_ECG_OPTIONS, "ECG &Options..."), Item(ID_DICOM_SETTINGS, "Dicom Settings")}},
             {0, "&View", {Separator(), Item(ID_GRID, "&Grid", true)}},
             {0,
              "&Help",

@@ -24,7 +24,8 @@ const ui::DialogResource kMirovantaOptions{
         {ControlKind::Static, IDC_LABEL_SERIAL_COMMUNICATION, "Serial Communication", 14, 22, 90, 10, 0},
         {ControlKind::Edit, IDC_COM_PORT, "", 108, 20, 60, 13, ui::CS_READONLY},
         {ControlKind::Spin, IDC_COM_SPIN, "", 168, 20, 10, 13, 0},
-        {ControlKind::Check, IDC_SERIAL_COMMUNICATION, "Serial Communication     ", 14, 22, 100, 10, ui::CS_HIDDEN},
+        {ControlKind::Check, IDC_SERIAL_COMMUNICATION, "Serial Communication     ", 14, 22, 100, 10,
+         ui::CS_HIDDEN},
         {ControlKind::Static, IDC_LABEL_SERIAL_NUMBER, "Serial Number", 14, 40, 90, 10, ui::CS_HIDDEN},
         {ControlKind::Edit, IDC_OPTIONS_SERIAL_NUMBER, "", 108, 38, 110, 13, ui::CS_HIDDEN | ui::CS_DISABLED},
         {ControlKind::Static, -2, "Recording Time", 14, 54, 90, 10, 0},
@@ -175,9 +176,8 @@ const ui::DialogResource kSystemOptions = MakeSystemOptions();
 
 const ui::DialogResource* FindSettingsDialog(int id)
 {
-    for (const ui::DialogResource* d :
-         {&kMirovantaOptions, &kDoctorsData, &kGeneralOptions, &kSystemOptions, &kSerialSystemOptions,
-          &kDicomSettings})
+    for (const ui::DialogResource* d : {&kMirovantaOptions, &kDoctorsData, &kGeneralOptions, &kSystemOptions,
+                                        &kSerialSystemOptions, &kDicomSettings})
         if (d->id == id)
             return d;
     return nullptr;

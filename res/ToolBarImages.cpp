@@ -18,7 +18,10 @@ constexpr uint32_t kMask = 0xFFC0C0C0;
 
 using Cr = cairo_t*;
 
-void Rgb(Cr cr, int r, int g, int b) { cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0); }
+void Rgb(Cr cr, int r, int g, int b)
+{
+    cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
+}
 
 void Wave(Cr cr, double amplitude, double y0)
 {

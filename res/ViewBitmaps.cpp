@@ -11,7 +11,10 @@ namespace res
 namespace
 {
 
-void Rgb(cairo_t* cr, int r, int g, int b) { cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0); }
+void Rgb(cairo_t* cr, int r, int g, int b)
+{
+    cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
+}
 
 void Battery(cairo_t* cr)
 {
@@ -64,7 +67,8 @@ void Draw(int id, cairo_t* cr)
         cairo_arc(cr, 8, 8, 6.5, 0, 6.2832);
         cairo_fill(cr);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

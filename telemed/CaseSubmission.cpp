@@ -260,8 +260,9 @@ void SubmitCase(CaseData& data, int operation, bool completeNow, const Submissio
     std::string why;
     if (!ReadWholeFile(file, bytes, why))
     {
-        mv::AppLog(1, "Quellorant case " + caseId + " was opened, but the recording could not be read whole (" +
-                          why + "); nothing was sent: " + data.path);
+        mv::AppLog(1, "Quellorant case " + caseId +
+                          " was opened, but the recording could not be read whole (" + why +
+                          "); nothing was sent: " + data.path);
         ui::AfxMessageBox("Error reading file !");
         return;
     }

@@ -243,7 +243,8 @@ PasswordStore StoreServicePassword(const std::string& section, const std::string
     if (!Base64Encode(reinterpret_cast<const char*>(cipher.data()), static_cast<unsigned>(cipher.size()), out,
                       sizeof out))
         return PasswordStore::NotWritten;
-    return app->WriteProfileString(section, "QLRPassword", out) ? PasswordStore::Stored : PasswordStore::NotWritten;
+    return app->WriteProfileString(section, "QLRPassword", out) ? PasswordStore::Stored
+                                                                : PasswordStore::NotWritten;
 }
 
 bool StoreServiceCredentials(const std::string& section, const std::string& user, const std::string& password)

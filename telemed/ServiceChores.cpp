@@ -193,7 +193,8 @@ bool CheckForUpdate(const std::filesystem::path& folder, const UpdateActions& ac
         if (!IsOwnFolder(folder))
             refusal = "The setup is not started: the folder " + folder.string() +
                       " must belong to you, and nobody else may be able to change it.";
-        else if (::lstat(setup.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(setup.c_str(), X_OK) != 0)
+        else if (::lstat(setup.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                 ::access(setup.c_str(), X_OK) != 0)
             refusal = "The setup is not started: " + setup.string() + " is not an executable file.";
         if (!refusal.empty())
         {

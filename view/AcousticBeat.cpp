@@ -37,7 +37,10 @@ std::atomic<void (*)(int)> g_takeHook{nullptr};
 
 } // namespace
 
-Row* RowOf(int device) { return device >= 0 && device < kRows ? &TheTables().rows[device] : nullptr; }
+Row* RowOf(int device)
+{
+    return device >= 0 && device < kRows ? &TheTables().rows[device] : nullptr;
+}
 
 void InitRow(int device)
 {

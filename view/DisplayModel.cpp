@@ -8,31 +8,49 @@ int FeedSamples(int step, int base)
 {
     switch (step)
     {
-    case 1: return 40 * base;
-    case 2: return 20 * base;
-    case 3: return 10 * base;
-    case 4: return 4 * base;
-    case 5: return 2 * base;
-    case 6: return base;
-    case 7: return base / 2;
-    default: return base;
+    case 1:
+        return 40 * base;
+    case 2:
+        return 20 * base;
+    case 3:
+        return 10 * base;
+    case 4:
+        return 4 * base;
+    case 5:
+        return 2 * base;
+    case 6:
+        return base;
+    case 7:
+        return base / 2;
+    default:
+        return base;
     }
 }
 
 // The overview has a 0.5 mm/s step 0 of its own; the other steps are those of the paper feed.
-int OverviewFeedSamples(int step, int base) { return step == 0 ? 200 * base : FeedSamples(step, base); }
+int OverviewFeedSamples(int step, int base)
+{
+    return step == 0 ? 200 * base : FeedSamples(step, base);
+}
 
 int GainUnits(int step, int base)
 {
     switch (step)
     {
-    case 0: return 4 * base;
-    case 1: return 2 * base;
-    case 2: return base;
-    case 3: return base / 2;
-    case 4: return base / 3;
-    case 5: return base / 4;
-    default: return base;
+    case 0:
+        return 4 * base;
+    case 1:
+        return 2 * base;
+    case 2:
+        return base;
+    case 3:
+        return base / 2;
+    case 4:
+        return base / 3;
+    case 5:
+        return base / 4;
+    default:
+        return base;
     }
 }
 
@@ -40,14 +58,22 @@ int HeartRateFeedSamples(int step)
 {
     switch (step)
     {
-    case 1: return 2400000;
-    case 2: return 1200000;
-    case 3: return 800000;
-    case 4: return 600000;
-    case 5: return 480000;
-    case 6: return 400000;
-    case 7: return 342857;
-    default: return 1200000;
+    case 1:
+        return 2400000;
+    case 2:
+        return 1200000;
+    case 3:
+        return 800000;
+    case 4:
+        return 600000;
+    case 5:
+        return 480000;
+    case 6:
+        return 400000;
+    case 7:
+        return 342857;
+    default:
+        return 1200000;
     }
 }
 
@@ -61,7 +87,8 @@ int CEcgView::KeptFirstSample(int newSamples)
     if (m_nZoomAnchorX >= 0)
     {
         double perSample = double(m_rcTraces.Width()) / m_nSamplesPerScreen;
-        f = int(m_nPageOffset + (perSample > 0 ? m_nZoomAnchorX / perSample : 0.0) + (p * m_nSamplesPerScreen) / 2);
+        f = int(m_nPageOffset + (perSample > 0 ? m_nZoomAnchorX / perSample : 0.0) +
+                (p * m_nSamplesPerScreen) / 2);
         f = (newSamples / 2 < f) ? f - newSamples / 2 : 0;
     }
     m_nZoomAnchorX = -1;
@@ -191,7 +218,8 @@ void CEcgView::SetEcgMode(int mode)
         m_nModeTraceCount = 3;
         m_traceLabels = {"M + F", "M", "F"};
         break;
-    default: return;
+    default:
+        return;
     }
     ApplyTraceCount(m_nModeTraceCount);
 }

@@ -6,7 +6,10 @@ namespace
 CEcgAppState* g_state = nullptr;
 }
 
-CEcgAppState::CEcgAppState() { g_state = this; }
+CEcgAppState::CEcgAppState()
+{
+    g_state = this;
+}
 
 CEcgAppState::~CEcgAppState()
 {
@@ -14,4 +17,7 @@ CEcgAppState::~CEcgAppState()
         g_state = nullptr;
 }
 
-CEcgAppState* GetAppState() { return g_state; }
+CEcgAppState* GetAppState()
+{
+    return g_state;
+}

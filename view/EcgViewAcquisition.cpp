@@ -63,8 +63,8 @@ bool CEcgView::ConnectDevice(const std::string& host, const std::string& port, i
             m_streamClient.ClearError();
             m_bPending = true;
             if (m_streamClient.m_nStreamPort > 0)
-                connected = m_streamClient.ConnectStream(app.m_strServerIP,
-                                                         std::to_string(m_streamClient.m_nStreamPort), m_bPending);
+                connected = m_streamClient.ConnectStream(
+                    app.m_strServerIP, std::to_string(m_streamClient.m_nStreamPort), m_bPending);
             else
                 m_streamClient.m_nStreamPort =
                     app.m_nMobileService
@@ -155,8 +155,8 @@ bool CEcgView::RequestOrConnect()
     CEcgAppState& app = App();
     if (!app.m_nComByName)
     {
-        m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP, PortText(app.m_strServerPort, m_nServerDevice),
-                                                    m_bPending);
+        m_bConnected = m_streamClient.ConnectStream(
+            app.m_strServerIP, PortText(app.m_strServerPort, m_nServerDevice), m_bPending);
         return m_bConnected;
     }
     std::string label = GetDeviceLabel(m_nServerDevice);
@@ -164,13 +164,14 @@ bool CEcgView::RequestOrConnect()
     if (m_streamClient.m_nStreamPort < 1)
     {
         m_streamClient.m_nStreamPort =
-            app.m_nMobileService ? m_streamClient.RequestStreamPortHttp(app.m_strServerIP, basePort, label, m_bPending)
-                                 : m_streamClient.RequestStreamPort(app.m_strServerIP, basePort, label, m_bPending);
+            app.m_nMobileService
+                ? m_streamClient.RequestStreamPortHttp(app.m_strServerIP, basePort, label, m_bPending)
+                : m_streamClient.RequestStreamPort(app.m_strServerIP, basePort, label, m_bPending);
         ReportMissingAccessValue();
         return false;
     }
-    m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP, std::to_string(m_streamClient.m_nStreamPort),
-                                                m_bPending);
+    m_bConnected = m_streamClient.ConnectStream(app.m_strServerIP,
+                                                std::to_string(m_streamClient.m_nStreamPort), m_bPending);
     return m_bConnected;
 }
 
@@ -214,7 +215,8 @@ void CEcgView::OnTimer(unsigned id)
     if (m_bRecording)
     {
         m_currentTime = WallNow();
-        auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(SteadyNow() - m_recordStartSteady).count();
+        auto elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(SteadyNow() - m_recordStartSteady).count();
         m_nElapsedSeconds = int(elapsed);
         if ((m_nRecTimeLimit == 0 && elapsed >= 30) || (m_nRecTimeLimit != 0 && elapsed >= 60))
             OnRecordEcg();
@@ -344,7 +346,8 @@ void CEcgView::FlushRecords(EcgRecord* buffer, int& fill)
 void CEcgView::ProcessDeviceData()
 {
     const bool tcp = App().m_nComMode != 0;
-    auto read = [&](bool& got) -> uint16_t {
+    auto read = [&](bool& got) -> uint16_t
+    {
         uint16_t w = tcp ? m_streamClient.ReadDeviceWord(got) : m_serialLink.ReadDeviceWord(got);
         if (!got)
             ++m_nIdlePolls;
@@ -372,14 +375,18 @@ void CEcgView::ProcessDeviceData()
         const double sample = value / 2.0;
         switch (w.Type())
         {
-        case 0: OnChannel1Word(subtype, value, sample, k, buffer, fill); break;
+        case 0:
+            OnChannel1Word(subtype, value, sample, k, buffer, fill);
+            break;
         case 1:
             OnChannel2Word(subtype, sample, k);
             break;
         case 2:
             m_frameDecoder.TakeAuxiliary(subtype, value, App().m_nMobileService != 0);
             break;
-        default: OnFrameEnd(subtype, value, buffer, fill); break;
+        default:
+            OnFrameEnd(subtype, value, buffer, fill);
+            break;
         }
         if ((++words % 64) == 0 && std::chrono::steady_clock::now() >= readUntil)
             break;

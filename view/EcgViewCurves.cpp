@@ -123,7 +123,10 @@ void CEcgView::DrawSpeedCurve(CDC* dc, int row)
     trace.m_penColour = Colour(kClrTrace);
 }
 
-void CEcgView::DrawGpsCurve(CDC* dc, int row) { DrawSpeedCurve(dc, row); }
+void CEcgView::DrawGpsCurve(CDC* dc, int row)
+{
+    DrawSpeedCurve(dc, row);
+}
 
 void CEcgView::DrawOverview(CDC* dc, int t)
 {
@@ -250,9 +253,9 @@ bool XCursorAt(CEcgView& v, int x, int& cursor)
     const int S = v.m_nSamplesPerScreen;
     const double perSample = S > 0 ? double(v.m_rcTraces.Width()) / S : 0.0;
     long long sample =
-        perSample > 0 ? (long long)(v.m_nPageOffset + x / perSample +
-                                    double(v.GetPagePosition(false)) * (S / 2))
-                      : 0;
+        perSample > 0
+            ? (long long)(v.m_nPageOffset + x / perSample + double(v.GetPagePosition(false)) * (S / 2))
+            : 0;
     bool inside = sample < v.m_ecgFile.GetRecordCount();
     cursor = inside ? int(sample) : -100;
     v.Invalidate(true);
@@ -261,9 +264,15 @@ bool XCursorAt(CEcgView& v, int x, int& cursor)
 
 } // namespace
 
-bool CEcgView::SetXCursor1(int x) { return XCursorAt(*this, x, m_xCursor[0]); }
+bool CEcgView::SetXCursor1(int x)
+{
+    return XCursorAt(*this, x, m_xCursor[0]);
+}
 
-bool CEcgView::SetXCursor2(int x) { return XCursorAt(*this, x, m_xCursor[1]); }
+bool CEcgView::SetXCursor2(int x)
+{
+    return XCursorAt(*this, x, m_xCursor[1]);
+}
 
 void CEcgView::SetYCursor1(int y)
 {

@@ -1,8 +1,8 @@
 // Printing a shown recording page by page on the paper model, screen printing, and showing a stored file.
 #include "view/EcgAppState.h"
 #include "view/EcgView.h"
-#include "view/ViewCursor.h"
 #include "view/PrntScreen.h"
+#include "view/ViewCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +35,8 @@ bool CEcgView::OnPreparePrinting(ui::CPrintInfo* info)
     request.orientation = m_bOverview ? ui::DMORIENT_PORTRAIT : ui::DMORIENT_LANDSCAPE;
     request.minPage = 1;
     request.maxPage = last;
-    request.fromPage = std::clamp(m_bOverview ? m_nSavedPosition / 10 + 1 : m_nSavedPosition / 2 + 1, 1, last);
+    request.fromPage =
+        std::clamp(m_bOverview ? m_nSavedPosition / 10 + 1 : m_nSavedPosition / 2 + 1, 1, last);
     request.toPage = last;
     info->m_nOrientation = request.orientation;
 
@@ -150,13 +151,15 @@ void CEcgView::OnPrintScreen()
 {
     CShownWaitCursor wait;
     CPrntScreen screen("Error in Quick Print!", "Message");
-    screen.SetSource([this](int mode) {
-        (void)mode;
-        const ViewRect& c = m_rcClient;
-        auto image = std::make_unique<ui::CImageDC>(std::max(c.Width(), 1), std::max(c.Height(), 1));
-        OnDraw(image.get());
-        return image;
-    });
+    screen.SetSource(
+        [this](int mode)
+        {
+            (void)mode;
+            const ViewRect& c = m_rcClient;
+            auto image = std::make_unique<ui::CImageDC>(std::max(c.Width(), 1), std::max(c.Height(), 1));
+            OnDraw(image.get());
+            return image;
+        });
     screen.Print(2, 2, 0);
 }
 
@@ -196,14 +199,15 @@ bool CEcgView::ShowStoredFile(const std::string& path)
     OpenResultFile();
     const PatientInfo& patient = m_ecgFile.GetPatientInfo();
     m_strPatientTexts[0] = std::string(patient.pname, strnlen(patient.pname, sizeof patient.pname));
-    m_strPatientTexts[4] = std::string(patient.olastname, strnlen(patient.olastname, sizeof patient.olastname));
+    m_strPatientTexts[4] =
+        std::string(patient.olastname, strnlen(patient.olastname, sizeof patient.olastname));
     std::error_code ec;
     if (!TimeFromName(std::filesystem::path(path).stem().string(), m_ecgDate))
     {
         auto written = std::filesystem::last_write_time(path, ec);
         if (!ec)
-            m_ecgDate = mv::DateTime::FromTime(std::chrono::system_clock::to_time_t(
-                std::chrono::file_clock::to_sys(written)));
+            m_ecgDate = mv::DateTime::FromTime(
+                std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written)));
     }
     m_bOverview = false;
     m_nPageOffset = 0;

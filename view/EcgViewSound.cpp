@@ -37,4 +37,7 @@ void CEcgView::OnAcousticHeartBeat()
     AcousticBeat::Stop(m_nDevice);
 }
 
-void CEcgView::OnUpdateAcousticHeartBeat(ui::CCmdUI* cmdUI) { cmdUI->SetCheck(m_bAcousticBeat ? 1 : 0); }
+void CEcgView::OnUpdateAcousticHeartBeat(ui::CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_bAcousticBeat ? 1 : 0);
+}

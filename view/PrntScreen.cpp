@@ -23,13 +23,17 @@ uint32_t Get32(const std::vector<uint8_t>& b, size_t at)
 } // namespace
 
 CPrntScreen::CPrntScreen(const char* errorText, const char* caption)
-    : m_pszErrorText(errorText ? errorText : "Unable to print screen!"), m_pszCaption(caption ? caption : "CPrntScreen")
+    : m_pszErrorText(errorText ? errorText : "Unable to print screen!"),
+      m_pszCaption(caption ? caption : "CPrntScreen")
 {
 }
 
 CPrntScreen::~CPrntScreen() = default;
 
-void CPrntScreen::Fail() const { ui::MessageBox(m_pszErrorText, m_pszCaption, ui::MB_OK | ui::MB_ICONERROR); }
+void CPrntScreen::Fail() const
+{
+    ui::MessageBox(m_pszErrorText, m_pszCaption, ui::MB_OK | ui::MB_ICONERROR);
+}
 
 std::vector<uint8_t> CPrntScreen::CreateDib(const ui::CImageSurface& bitmap, int compression)
 {
@@ -65,7 +69,8 @@ std::vector<uint8_t> CPrntScreen::CreateDib(const ui::CImageSurface& bitmap, int
     uint8_t* bits = dib.data() + 40 + colours * 4;
     for (int y = 0; y < height; ++y)
         // Rows go bottom-up; each pixel is blue, green, red and a reserved byte.
-        std::memcpy(bits + size_t(height - 1 - y) * line, data + size_t(y) * size_t(stride), size_t(width) * 4);
+        std::memcpy(bits + size_t(height - 1 - y) * line, data + size_t(y) * size_t(stride),
+                    size_t(width) * 4);
     return dib;
 }
 

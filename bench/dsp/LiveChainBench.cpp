@@ -48,7 +48,7 @@ namespace
 // The filter objects a view owns for one device, wired as the acquisition steps them.
 struct Device
 {
-    DSP_FilterBank bank[4]; // channel 1, channel 2, derived channel 3, heart-rate detector
+    DSP_FilterBank bank[4];    // channel 1, channel 2, derived channel 3, heart-rate detector
     DSP_ChannelFilter lead[3]; // II, I, III
     DSP_LowPass35Hz heartLowPass;
     DSP_Difference heartDifference;

@@ -56,10 +56,12 @@ void BM_ReadDeviceWord(benchmark::State& state)
         for (;;)
         {
             bool got = false;
-            const uint16_t w = u.ReadDeviceWord(got, [&](bool& have) {
-                have = pos < stream.size();
-                return have ? stream[pos++] : uint8_t(0);
-            });
+            const uint16_t w = u.ReadDeviceWord(got,
+                                                [&](bool& have)
+                                                {
+                                                    have = pos < stream.size();
+                                                    return have ? stream[pos++] : uint8_t(0);
+                                                });
             if (!got)
                 break;
             words[n++] = w;

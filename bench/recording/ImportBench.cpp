@@ -25,7 +25,12 @@ fs::path Folder()
         auto* f = new fs::path(fs::temp_directory_path() / ("mv-import-bench-" + std::to_string(::getpid())));
         fs::create_directories(*f);
         // A day's files are large: they go when the run ends, however it ends normally.
-        std::atexit([] { std::error_code ec; fs::remove_all(Folder(), ec); });
+        std::atexit(
+            []
+            {
+                std::error_code ec;
+                fs::remove_all(Folder(), ec);
+            });
         return f;
     }();
     return *folder;
@@ -103,7 +108,6 @@ void BM_ImportCardDay(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(src)));
 }
-
 
 } // namespace
 

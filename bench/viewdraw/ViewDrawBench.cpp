@@ -32,7 +32,8 @@ void BM_FullPaint1920x1080SixTraces(benchmark::State& st)
     v.SetPaperFeed(5);
     for (int t = 0; t < 6; ++t)
         for (int i = 0; i < v.m_nSamplesPerScreen; ++i)
-            v.m_traces[size_t(t)]->Add(60.0 * std::sin(i / 25.0 + t) + ((i % 400) < 8 ? 120.0 : 0.0), 0, false);
+            v.m_traces[size_t(t)]->Add(60.0 * std::sin(i / 25.0 + t) + ((i % 400) < 8 ? 120.0 : 0.0), 0,
+                                       false);
     ui::CImageDC dc(1920, 1080);
     for (auto _ : st)
     {

@@ -81,8 +81,14 @@ WaitResult Wait(int fd, short events, int timeoutMs)
 
 } // namespace
 
-WaitResult WaitReadable(int fd, int timeoutMs) { return Wait(fd, POLLIN, timeoutMs); }
-WaitResult WaitWritable(int fd, int timeoutMs) { return Wait(fd, POLLOUT, timeoutMs); }
+WaitResult WaitReadable(int fd, int timeoutMs)
+{
+    return Wait(fd, POLLIN, timeoutMs);
+}
+WaitResult WaitWritable(int fd, int timeoutMs)
+{
+    return Wait(fd, POLLOUT, timeoutMs);
+}
 
 ssize_t Receive(int fd, void* buffer, size_t size)
 {

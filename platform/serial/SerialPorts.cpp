@@ -122,8 +122,8 @@ public:
     {
         if (m_sp)
         {
-            const bool ok = sp_set_parity(m_sp, SP_PARITY_NONE) == SP_OK && sp_set_stopbits(m_sp, 1) == SP_OK &&
-                            sp_set_bits(m_sp, 8) == SP_OK;
+            const bool ok = sp_set_parity(m_sp, SP_PARITY_NONE) == SP_OK &&
+                            sp_set_stopbits(m_sp, 1) == SP_OK && sp_set_bits(m_sp, 8) == SP_OK;
             return ok ? 0 : -1;
         }
         termios t{};
@@ -243,7 +243,10 @@ Table& Ports()
     return table;
 }
 
-bool ValidPort(int port) { return port >= 0 && port < SerialPorts::kMaxPorts; }
+bool ValidPort(int port)
+{
+    return port >= 0 && port < SerialPorts::kMaxPorts;
+}
 
 std::shared_ptr<Port> Find(int port)
 {
@@ -265,7 +268,10 @@ template <class F> int WithPort(int port, F&& f)
 
 } // namespace
 
-std::string SerialPorts::SettingName(int port) { return "SerialDevice" + std::to_string(port + 1); }
+std::string SerialPorts::SettingName(int port)
+{
+    return "SerialDevice" + std::to_string(port + 1);
+}
 
 std::string SerialPorts::DevicePath(int port)
 {
@@ -342,6 +348,9 @@ int SerialPorts::Close(int port)
     return 0;
 }
 
-bool SerialPorts::IsOpen(int port) { return Find(port) != nullptr; }
+bool SerialPorts::IsOpen(int port)
+{
+    return Find(port) != nullptr;
+}
 
 } // namespace mv

@@ -3,8 +3,8 @@
 
 #include <alsa/asoundlib.h>
 #include <atomic>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace mv::sound
@@ -86,7 +86,10 @@ void RecordingSink::Clear()
     m_tones.clear();
 }
 
-void SetSink(Sink* sink) { g_sink = sink; }
+void SetSink(Sink* sink)
+{
+    g_sink = sink;
+}
 
 void Beep(int frequency, int milliseconds)
 {

@@ -32,7 +32,10 @@ bool CCmdTarget::OnUpdateCmdMsg(CCmdUI& cmdUI)
     return false;
 }
 
-void CCmdTarget::OnCommand(unsigned id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
+void CCmdTarget::OnCommand(unsigned id, std::function<void()> handler)
+{
+    m_commands[id] = std::move(handler);
+}
 
 void CCmdTarget::OnUpdateCommand(unsigned id, std::function<void(CCmdUI*)> handler)
 {

@@ -68,7 +68,10 @@ const DrawObserver::Text* DrawObserver::Find(const std::string& s) const
     return nullptr;
 }
 
-CDC::CDC(cairo_t* cr, bool printing) { Attach(cr, printing); }
+CDC::CDC(cairo_t* cr, bool printing)
+{
+    Attach(cr, printing);
+}
 
 CDC::~CDC() = default;
 
@@ -85,15 +88,24 @@ int CDC::GetDeviceCaps(int index) const
 {
     switch (index)
     {
-    case HORZRES: return m_caps.horzRes;
-    case VERTRES: return m_caps.vertRes;
-    case HORZSIZE: return m_caps.horzSize;
-    case VERTSIZE: return m_caps.vertSize;
-    case LOGPIXELSX: return m_caps.logPixelsX;
-    case LOGPIXELSY: return m_caps.logPixelsY;
-    case PHYSICALOFFSETX: return m_caps.physicalOffsetX;
-    case PHYSICALOFFSETY: return m_caps.physicalOffsetY;
-    default: return 0;
+    case HORZRES:
+        return m_caps.horzRes;
+    case VERTRES:
+        return m_caps.vertRes;
+    case HORZSIZE:
+        return m_caps.horzSize;
+    case VERTSIZE:
+        return m_caps.vertSize;
+    case LOGPIXELSX:
+        return m_caps.logPixelsX;
+    case LOGPIXELSY:
+        return m_caps.logPixelsY;
+    case PHYSICALOFFSETX:
+        return m_caps.physicalOffsetX;
+    case PHYSICALOFFSETY:
+        return m_caps.physicalOffsetY;
+    default:
+        return 0;
     }
 }
 
@@ -140,7 +152,10 @@ int CDC::SetBkMode(int mode)
     return old;
 }
 
-void CDC::MoveTo(int x, int y) { m_pos = {x, y}; }
+void CDC::MoveTo(int x, int y)
+{
+    m_pos = {x, y};
+}
 
 void CDC::LineTo(int x, int y)
 {
@@ -214,7 +229,8 @@ bool RasterPolyline(cairo_t* cr, const CPoint* points, int count, COLORREF colou
         return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) ||
+        m.y0 != std::floor(m.y0))
         return false;
     double cx0, cy0, cx1, cy1;
     cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
@@ -225,8 +241,8 @@ bool RasterPolyline(cairo_t* cr, const CPoint* points, int count, COLORREF colou
     const int dx0 = int(m.x0), dy0 = int(m.y0);
     const int left = std::max(0, int(cx0) + dx0), top = std::max(0, int(cy0) + dy0);
     const int right = std::min(w, int(std::ceil(cx1)) + dx0), bottom = std::min(h, int(std::ceil(cy1)) + dy0);
-    const uint32_t pixel = 0xFF000000u | uint32_t(GetRValue(colour)) << 16 | uint32_t(GetGValue(colour)) << 8 |
-                           uint32_t(GetBValue(colour));
+    const uint32_t pixel = 0xFF000000u | uint32_t(GetRValue(colour)) << 16 |
+                           uint32_t(GetGValue(colour)) << 8 | uint32_t(GetBValue(colour));
     for (int k = 1; k < count; ++k)
     {
         int x = points[k - 1].x + dx0, y = points[k - 1].y + dy0;
@@ -426,7 +442,8 @@ void CDC::DrawBitmap(int id, const Bitmap& bitmap, int x, int y)
     cairo_surface_destroy(s);
 }
 
-CImageSurface::CImageSurface(int width, int height) : m_width(std::max(width, 1)), m_height(std::max(height, 1))
+CImageSurface::CImageSurface(int width, int height)
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1))
 {
     m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_width, m_height);
     if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)

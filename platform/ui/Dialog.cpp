@@ -33,9 +33,15 @@ const std::vector<int> kNoGroup;
 
 } // namespace
 
-void SetDialogBackend(DialogBackend* backend) { g_backend = backend; }
+void SetDialogBackend(DialogBackend* backend)
+{
+    g_backend = backend;
+}
 
-DialogBackend* GetDialogBackend() { return g_backend ? g_backend : &g_cancel; }
+DialogBackend* GetDialogBackend()
+{
+    return g_backend ? g_backend : &g_cancel;
+}
 
 std::string TruncateChars(const std::string& text, size_t maxChars)
 {
@@ -227,7 +233,10 @@ void CDialog::OnOK()
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 bool CDialog::UpdateData(bool saveAndValidate)
 {
@@ -388,9 +397,15 @@ const std::vector<int>& CDialog::RadioGroup(int firstId) const
     return it == m_groups.end() ? kNoGroup : it->second;
 }
 
-void CDialog::OnSpinDelta(int id, std::function<void(int)> handler) { m_spinHandlers[id] = std::move(handler); }
+void CDialog::OnSpinDelta(int id, std::function<void(int)> handler)
+{
+    m_spinHandlers[id] = std::move(handler);
+}
 
-void CDialog::OnHover(int id, std::function<void(bool)> handler) { m_hoverHandlers[id] = std::move(handler); }
+void CDialog::OnHover(int id, std::function<void(bool)> handler)
+{
+    m_hoverHandlers[id] = std::move(handler);
+}
 
 bool CDialog::Click(int id)
 {
@@ -537,7 +552,10 @@ void CDialog::Close()
         OnCancel();
 }
 
-void CDialog::OnChange(int id, std::function<void()> handler) { m_changeHandlers[id] = std::move(handler); }
+void CDialog::OnChange(int id, std::function<void()> handler)
+{
+    m_changeHandlers[id] = std::move(handler);
+}
 
 void CDialog::OnDoubleClick(int id, std::function<void(int)> handler)
 {
@@ -804,7 +822,10 @@ bool CDialog::ResizeColumn(int id, int column, int width)
     return ListSetColumnWidth(id, column, width);
 }
 
-void ScriptedDialogs::Expect(int dialogId, Script script) { m_queue.emplace_back(dialogId, std::move(script)); }
+void ScriptedDialogs::Expect(int dialogId, Script script)
+{
+    m_queue.emplace_back(dialogId, std::move(script));
+}
 
 int ScriptedDialogs::RunModal(CDialog& dialog)
 {

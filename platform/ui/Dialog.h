@@ -56,7 +56,10 @@ class CDialog;
 class CDataExchange
 {
 public:
-    CDataExchange(CDialog* dialog, bool saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    CDataExchange(CDialog* dialog, bool saveAndValidate)
+        : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate)
+    {
+    }
 
     // Reports a value the user must correct; the exchange stops and the focus goes to the control.
     void Fail(int controlId, const std::string& message);

@@ -19,15 +19,24 @@ bool CView::OnUpdateCmdMsg(CCmdUI& cmdUI)
     return CCmdTarget::OnUpdateCmdMsg(cmdUI) || (m_pDocument && m_pDocument->OnUpdateCmdMsg(cmdUI));
 }
 
-void CView::OnMouseMove(int, int) { PointerMoved(); }
+void CView::OnMouseMove(int, int)
+{
+    PointerMoved();
+}
 
 CMDIChildWnd::~CMDIChildWnd() = default;
 
-bool CMDIChildWnd::PreCreateWindow(CREATESTRUCT&) { return true; }
+bool CMDIChildWnd::PreCreateWindow(CREATESTRUCT&)
+{
+    return true;
+}
 
 void CMDIChildWnd::OnSize(int, int) {}
 
-bool CMDIChildWnd::OnToolTipText(unsigned, std::string&) { return false; }
+bool CMDIChildWnd::OnToolTipText(unsigned, std::string&)
+{
+    return false;
+}
 
 void CMDIChildWnd::MoveWindow(const Rect& rect)
 {
@@ -113,14 +122,18 @@ void CMDIFrameWnd::OnUpdateFrameTitle()
 {
     std::string text = m_strTitle;
     CDocument* doc = m_pActive ? m_pActive->GetActiveDocument() : nullptr;
-    if ((m_style & FWS_ADDTOTITLE) && doc && (m_pActive->GetStyle() & WS_MAXIMIZE) && !doc->GetTitle().empty())
+    if ((m_style & FWS_ADDTOTITLE) && doc && (m_pActive->GetStyle() & WS_MAXIMIZE) &&
+        !doc->GetTitle().empty())
         text += " - " + doc->GetTitle();
     m_strWindowText = text;
     if (m_pHost && m_open)
         m_pHost->SetMainTitle(text);
 }
 
-Size CMDIFrameWnd::GetClientSize() const { return m_pHost ? m_pHost->MainClientSize() : Size{}; }
+Size CMDIFrameWnd::GetClientSize() const
+{
+    return m_pHost ? m_pHost->MainClientSize() : Size{};
+}
 
 CMDIChildWnd* CMDIFrameWnd::CreateChild(std::unique_ptr<CMDIChildWnd> child, CDocument* document,
                                         std::unique_ptr<CView> view)
@@ -227,7 +240,8 @@ void CMDIFrameWnd::OnClose()
 
 void CMDIFrameWnd::RemoveChild(CMDIChildWnd* child)
 {
-    auto it = std::find_if(m_children.begin(), m_children.end(), [&](const auto& c) { return c.get() == child; });
+    auto it =
+        std::find_if(m_children.begin(), m_children.end(), [&](const auto& c) { return c.get() == child; });
     if (it == m_children.end())
         return;
     std::unique_ptr<CMDIChildWnd> gone = std::move(*it);

@@ -112,10 +112,16 @@ public:
     // shows the view. Empty texts are separators.
     using PopupMenuHandler = std::function<int(const std::vector<std::string>& items)>;
     void SetPopupMenuHandler(PopupMenuHandler handler) { m_popupMenu = std::move(handler); }
-    int TrackPopupMenu(const std::vector<std::string>& items) { return m_popupMenu ? m_popupMenu(items) : -1; }
+    int TrackPopupMenu(const std::vector<std::string>& items)
+    {
+        return m_popupMenu ? m_popupMenu(items) : -1;
+    }
 
     // The window that shows the view asks to hear of every repaint request.
-    void SetWindowInvalidator(std::function<void()> invalidate) { m_invalidateWindow = std::move(invalidate); }
+    void SetWindowInvalidator(std::function<void()> invalidate)
+    {
+        m_invalidateWindow = std::move(invalidate);
+    }
     void InvalidateWindow()
     {
         if (m_invalidateWindow)

@@ -28,11 +28,20 @@ thread_local MessageBoxBackend* t_backend = nullptr;
 
 } // namespace
 
-void SetMessageBoxBackend(MessageBoxBackend* backend) { g_backend = backend; }
+void SetMessageBoxBackend(MessageBoxBackend* backend)
+{
+    g_backend = backend;
+}
 
-MessageBoxBackend* GetMessageBoxBackend() { return g_backend ? g_backend : &g_default; }
+MessageBoxBackend* GetMessageBoxBackend()
+{
+    return g_backend ? g_backend : &g_default;
+}
 
-void SetThreadMessageBoxBackend(MessageBoxBackend* backend) { t_backend = backend; }
+void SetThreadMessageBoxBackend(MessageBoxBackend* backend)
+{
+    t_backend = backend;
+}
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned type)
 {
@@ -47,7 +56,10 @@ int AfxMessageBox(const std::string& text, unsigned type)
     return MessageBox(text, app ? app->m_pszAppName : std::string(), type);
 }
 
-void ScriptedMessageBoxes::Expect(const std::string& text, int answer) { m_queue.push_back({text, answer}); }
+void ScriptedMessageBoxes::Expect(const std::string& text, int answer)
+{
+    m_queue.push_back({text, answer});
+}
 
 int ScriptedMessageBoxes::Show(const std::string& text, const std::string& caption, unsigned type)
 {

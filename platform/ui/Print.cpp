@@ -17,7 +17,10 @@ PrintBackend* g_printer = nullptr;
 
 } // namespace
 
-void SetPrintDialogBackend(PrintDialogBackend* backend) { g_dialogs = backend; }
+void SetPrintDialogBackend(PrintDialogBackend* backend)
+{
+    g_dialogs = backend;
+}
 
 PrintDialogAnswer RunPrintDialog(const PrintDialogRequest& request)
 {
@@ -26,7 +29,10 @@ PrintDialogAnswer RunPrintDialog(const PrintDialogRequest& request)
     return {};
 }
 
-bool RunPrintSetup() { return g_dialogs && g_dialogs->RunSetup(); }
+bool RunPrintSetup()
+{
+    return g_dialogs && g_dialogs->RunSetup();
+}
 
 PrintDialogAnswer ScriptedPrintDialogs::Run(const PrintDialogRequest& request)
 {
@@ -38,8 +44,14 @@ PrintDialogAnswer ScriptedPrintDialogs::Run(const PrintDialogRequest& request)
     return a;
 }
 
-void SetPrintBackend(PrintBackend* backend) { g_printer = backend; }
-PrintBackend* GetPrintBackend() { return g_printer; }
+void SetPrintBackend(PrintBackend* backend)
+{
+    g_printer = backend;
+}
+PrintBackend* GetPrintBackend()
+{
+    return g_printer;
+}
 
 PdfPrintTarget::PdfPrintTarget(std::filesystem::path file, int dotsPerInch)
     : m_file(std::move(file)), m_nDpi(dotsPerInch > 0 ? dotsPerInch : 300)
@@ -84,7 +96,10 @@ CDC* PdfPrintTarget::StartDoc(const std::string&, int orientation)
     return m_dc.get();
 }
 
-bool PdfPrintTarget::StartPage() { return m_cr != nullptr; }
+bool PdfPrintTarget::StartPage()
+{
+    return m_cr != nullptr;
+}
 
 bool PdfPrintTarget::EndPage()
 {

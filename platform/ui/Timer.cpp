@@ -19,9 +19,15 @@ TimerBackend* g_backend = nullptr;
 
 } // namespace
 
-void SetTimerBackend(TimerBackend* backend) { g_backend = backend; }
+void SetTimerBackend(TimerBackend* backend)
+{
+    g_backend = backend;
+}
 
-TimerBackend* GetTimerBackend() { return g_backend ? g_backend : &g_null; }
+TimerBackend* GetTimerBackend()
+{
+    return g_backend ? g_backend : &g_null;
+}
 
 CWnd::~CWnd()
 {

@@ -2,8 +2,8 @@
 #include "platform/wx/WxApp.h"
 
 #include <atomic>
-#include <wx/image.h>
 #include <csignal>
+#include <wx/image.h>
 
 namespace uiwx
 {
@@ -14,7 +14,10 @@ namespace
 // Set by SIGTERM/SIGINT; the GUI thread polls it and closes the program the normal way.
 std::atomic<bool> g_stopRequested{false};
 
-void OnStopSignal(int) { g_stopRequested = true; }
+void OnStopSignal(int)
+{
+    g_stopRequested = true;
+}
 
 } // namespace
 
@@ -41,7 +44,9 @@ bool WxApp::OnInit()
     }
     app->m_lpCmdLine = line;
 
-    struct sigaction sa{};
+    struct sigaction sa
+    {
+    };
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);

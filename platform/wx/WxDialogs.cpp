@@ -63,23 +63,28 @@ mv::DateTime Moment(const wxDateTime& t)
 class HeartIcon : public wxWindow
 {
 public:
-    HeartIcon(wxWindow* parent, const wxPoint& pos, const wxSize& size) : wxWindow(parent, wxID_ANY, pos, size)
+    HeartIcon(wxWindow* parent, const wxPoint& pos, const wxSize& size)
+        : wxWindow(parent, wxID_ANY, pos, size)
     {
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxPaintDC dc(this);
-            wxSize s = GetClientSize();
-            int r = std::min(s.x, s.y) / 4;
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(wxColour(200, 30, 40)));
-            dc.DrawCircle(s.x / 2 - r + 1, s.y / 3, r);
-            dc.DrawCircle(s.x / 2 + r - 1, s.y / 3, r);
-            wxPoint tri[] = {{s.x / 2 - 2 * r, s.y / 3 + 1}, {s.x / 2 + 2 * r, s.y / 3 + 1}, {s.x / 2, s.y - 2}};
-            dc.DrawPolygon(3, tri);
-            dc.SetPen(wxPen(*wxWHITE, 2));
-            wxPoint wave[] = {{2, s.y / 2}, {s.x / 3, s.y / 2}, {s.x / 2 - 2, s.y / 4}, {s.x / 2 + 2, s.y * 3 / 4},
-                              {s.x * 2 / 3, s.y / 2}, {s.x - 2, s.y / 2}};
-            dc.DrawLines(6, wave);
-        });
+        Bind(wxEVT_PAINT,
+             [this](wxPaintEvent&)
+             {
+                 wxPaintDC dc(this);
+                 wxSize s = GetClientSize();
+                 int r = std::min(s.x, s.y) / 4;
+                 dc.SetPen(*wxTRANSPARENT_PEN);
+                 dc.SetBrush(wxBrush(wxColour(200, 30, 40)));
+                 dc.DrawCircle(s.x / 2 - r + 1, s.y / 3, r);
+                 dc.DrawCircle(s.x / 2 + r - 1, s.y / 3, r);
+                 wxPoint tri[] = {
+                     {s.x / 2 - 2 * r, s.y / 3 + 1}, {s.x / 2 + 2 * r, s.y / 3 + 1}, {s.x / 2, s.y - 2}};
+                 dc.DrawPolygon(3, tri);
+                 dc.SetPen(wxPen(*wxWHITE, 2));
+                 wxPoint wave[] = {{2, s.y / 2},           {s.x / 3, s.y / 2},
+                                   {s.x / 2 - 2, s.y / 4}, {s.x / 2 + 2, s.y * 3 / 4},
+                                   {s.x * 2 / 3, s.y / 2}, {s.x - 2, s.y / 2}};
+                 dc.DrawLines(6, wave);
+             });
     }
 };
 
@@ -93,19 +98,22 @@ public:
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
-        auto press = [this](wxMouseEvent& ev) {
+        auto press = [this](wxMouseEvent& ev)
+        {
             if (IsEnabled() && m_step)
                 m_step(ev.GetY() < GetClientSize().y / 2 ? -1 : 1);
         };
         Bind(wxEVT_LEFT_DOWN, press);
         Bind(wxEVT_LEFT_DCLICK, press);
         // The arrow keys step as the arrows do.
-        Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& ev) {
-            if (IsEnabled() && m_step && (ev.GetKeyCode() == WXK_UP || ev.GetKeyCode() == WXK_DOWN))
-                m_step(ev.GetKeyCode() == WXK_UP ? -1 : 1);
-            else
-                ev.Skip();
-        });
+        Bind(wxEVT_KEY_DOWN,
+             [this](wxKeyEvent& ev)
+             {
+                 if (IsEnabled() && m_step && (ev.GetKeyCode() == WXK_UP || ev.GetKeyCode() == WXK_DOWN))
+                     m_step(ev.GetKeyCode() == WXK_UP ? -1 : 1);
+                 else
+                     ev.Skip();
+             });
     }
     bool AcceptsFocus() const override { return true; }
 
@@ -124,9 +132,11 @@ private:
         dc.SetBrush(wxBrush(ink));
         const int r = std::max(2, std::min(s.x / 4, half / 3));
         const int cx = s.x / 2;
-        const wxPoint up[] = {{cx - r, half / 2 + r / 2}, {cx + r, half / 2 + r / 2}, {cx, half / 2 - r / 2 - 1}};
-        const wxPoint down[] = {
-            {cx - r, half + half / 2 - r / 2}, {cx + r, half + half / 2 - r / 2}, {cx, half + half / 2 + r / 2 + 1}};
+        const wxPoint up[] = {
+            {cx - r, half / 2 + r / 2}, {cx + r, half / 2 + r / 2}, {cx, half / 2 - r / 2 - 1}};
+        const wxPoint down[] = {{cx - r, half + half / 2 - r / 2},
+                                {cx + r, half + half / 2 - r / 2},
+                                {cx, half + half / 2 + r / 2 + 1}};
         dc.DrawPolygon(3, up);
         dc.DrawPolygon(3, down);
     }
@@ -149,14 +159,18 @@ public:
             Build(c);
         FitTexts();
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Act([this] { m_dlg.Close(); }); });
-        Bind(wxEVT_MOTION, [this](wxMouseEvent& ev) {
-            TrackPointer(ev.GetPosition());
-            ev.Skip();
-        });
-        Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& ev) {
-            TrackPointer(wxDefaultPosition);
-            ev.Skip();
-        });
+        Bind(wxEVT_MOTION,
+             [this](wxMouseEvent& ev)
+             {
+                 TrackPointer(ev.GetPosition());
+                 ev.Skip();
+             });
+        Bind(wxEVT_LEAVE_WINDOW,
+             [this](wxMouseEvent& ev)
+             {
+                 TrackPointer(wxDefaultPosition);
+                 ev.Skip();
+             });
         Bind(wxEVT_CHAR_HOOK,
              [this](wxKeyEvent& ev)
              {
@@ -266,7 +280,8 @@ public:
             {
                 auto* p = static_cast<wxDatePickerCtrl*>(w);
                 const mv::DateTime shown = Moment(p->GetValue());
-                if (shown.year != s->moment.year || shown.month != s->moment.month || shown.day != s->moment.day)
+                if (shown.year != s->moment.year || shown.month != s->moment.month ||
+                    shown.day != s->moment.day)
                     p->SetValue(WxMoment(s->moment));
                 break;
             }
@@ -314,8 +329,8 @@ private:
         for (auto& [id, w] : m_windows)
         {
             const ui::ControlState* s = m_dlg.Control(id);
-            if (s && s->link && s->res->kind == ui::ControlKind::Static && w->IsShown() && at != wxDefaultPosition &&
-                w->GetRect().Contains(at))
+            if (s && s->link && s->res->kind == ui::ControlKind::Static && w->IsShown() &&
+                at != wxDefaultPosition && w->GetRect().Contains(at))
                 under = id;
         }
         if (under == m_hovered)
@@ -375,7 +390,6 @@ private:
                     list->SetItem(row, int(c), Wx(s.rows[r][c]));
             }
             cache.rows = s.rows;
-
         }
         for (size_t r = 0; r < s.selected.size() && long(r) < list->GetItemCount(); ++r)
         {
@@ -423,10 +437,12 @@ private:
                                        (c.style & ui::CS_CENTER) ? wxALIGN_CENTRE_HORIZONTAL : 0);
             // A GTK label has no window of its own, so it gets no enter or leave events: the dialog
             // follows the pointer instead (TrackPointer), from its own motion and from the label's.
-            t->Bind(wxEVT_MOTION, [this, t](wxMouseEvent& ev) {
-                TrackPointer(ScreenToClient(t->ClientToScreen(ev.GetPosition())));
-                ev.Skip();
-            });
+            t->Bind(wxEVT_MOTION,
+                    [this, t](wxMouseEvent& ev)
+                    {
+                        TrackPointer(ScreenToClient(t->ClientToScreen(ev.GetPosition())));
+                        ev.Skip();
+                    });
             t->Bind(wxEVT_LEFT_UP, [this, id](wxMouseEvent&) { Act([this, id] { m_dlg.Click(id); }); });
             w = t;
             break;
@@ -441,9 +457,8 @@ private:
             if (c.style & ui::CS_MULTILINE)
                 style |= wxTE_MULTILINE;
             auto* t = new wxTextCtrl(this, wxID_ANY, wxString(), pos, size, style);
-            t->Bind(wxEVT_TEXT, [this, id, t](wxCommandEvent&) {
-                Act([this, id, t] { m_dlg.Type(id, t->GetValue().utf8_string()); });
-            });
+            t->Bind(wxEVT_TEXT, [this, id, t](wxCommandEvent&)
+                    { Act([this, id, t] { m_dlg.Type(id, t->GetValue().utf8_string()); }); });
             w = t;
             break;
         }
@@ -474,16 +489,16 @@ private:
         case ui::ControlKind::Combo:
         {
             auto* ch = new wxChoice(this, wxID_ANY, pos, wxSize(size.x, -1));
-            ch->Bind(wxEVT_CHOICE, [this, id, ch](wxCommandEvent&) {
-                Act([this, id, ch] { m_dlg.Select(id, ch->GetSelection()); });
-            });
+            ch->Bind(wxEVT_CHOICE, [this, id, ch](wxCommandEvent&)
+                     { Act([this, id, ch] { m_dlg.Select(id, ch->GetSelection()); }); });
             w = ch;
             break;
         }
         case ui::ControlKind::Spin:
         {
             // The up arrow steps by -1 and the down arrow by +1, as the program's handlers expect.
-            w = new UpDown(this, pos, size, [this, id](int step) { Act([this, id, step] { m_dlg.Spin(id, step); }); });
+            w = new UpDown(this, pos, size,
+                           [this, id](int step) { Act([this, id, step] { m_dlg.Spin(id, step); }); });
             break;
         }
         case ui::ControlKind::Group:
@@ -496,60 +511,70 @@ private:
         {
             auto* p = new wxDatePickerCtrl(this, wxID_ANY, wxDefaultDateTime, pos, wxSize(size.x, -1),
                                            wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-            p->Bind(wxEVT_DATE_CHANGED, [this, id, p](wxDateEvent&) {
-                Act([this, id, p] { m_dlg.PickDateTime(id, Moment(p->GetValue())); });
-            });
+            p->Bind(wxEVT_DATE_CHANGED, [this, id, p](wxDateEvent&)
+                    { Act([this, id, p] { m_dlg.PickDateTime(id, Moment(p->GetValue())); }); });
             w = p;
             break;
         }
         case ui::ControlKind::TimePicker:
         {
             auto* p = new wxTimePickerCtrl(this, wxID_ANY, wxDefaultDateTime, pos, wxSize(size.x, -1));
-            p->Bind(wxEVT_TIME_CHANGED, [this, id, p](wxDateEvent&) {
-                Act([this, id, p] {
-                    mv::DateTime t = m_dlg.GetDateTimeValue(id);
-                    p->GetTime(&t.hour, &t.minute, &t.second);
-                    m_dlg.PickDateTime(id, t);
-                });
-            });
+            p->Bind(wxEVT_TIME_CHANGED,
+                    [this, id, p](wxDateEvent&)
+                    {
+                        Act(
+                            [this, id, p]
+                            {
+                                mv::DateTime t = m_dlg.GetDateTimeValue(id);
+                                p->GetTime(&t.hour, &t.minute, &t.second);
+                                m_dlg.PickDateTime(id, t);
+                            });
+                    });
             w = p;
             break;
         }
         case ui::ControlKind::List:
         {
             auto* l = new wxListCtrl(this, wxID_ANY, pos, size, wxLC_REPORT | wxBORDER_SUNKEN);
-            auto selection = [this, id, l](wxListEvent&) {
-                Act([this, id, l] { m_dlg.SetSelectedRows(id, Selection(l)); });
-            };
+            auto selection = [this, id, l](wxListEvent&)
+            { Act([this, id, l] { m_dlg.SetSelectedRows(id, Selection(l)); }); };
             l->Bind(wxEVT_LIST_ITEM_SELECTED, selection);
             l->Bind(wxEVT_LIST_ITEM_DESELECTED, selection);
-            l->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this, id](wxListEvent& ev) {
-                long row = ev.GetIndex();
-                Act([this, id, row] { m_dlg.DoubleClick(id, int(row)); });
-            });
-            // A double click beside the rows reaches the dialog too.
-            l->Bind(wxEVT_LEFT_DCLICK, [this, id, l](wxMouseEvent& ev) {
-                int flags = 0;
-                if (l->HitTest(ev.GetPosition(), flags) == wxNOT_FOUND)
-                    Act([this, id] { m_dlg.DoubleClick(id, -1); });
-                ev.Skip();
-            });
-            l->Bind(wxEVT_LIST_COL_CLICK, [this, id](wxListEvent& ev) {
-                int column = ev.GetColumn();
-                Act([this, id, column] { m_dlg.ClickHeader(id, column); });
-            });
-            l->Bind(wxEVT_LIST_COL_END_DRAG, [this, id, l](wxListEvent& ev) {
-                int column = ev.GetColumn();
-                // The new width is in place once the drag has ended.
-                CallAfter(
-                    [this, id, l, column]
+            l->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+                    [this, id](wxListEvent& ev)
                     {
-                        int width = ColumnWidth(l->GetColumnWidth(column));
-                        m_lists[id].widths.resize(size_t(l->GetColumnCount()));
-                        m_lists[id].widths[size_t(column)] = width;
-                        Act([this, id, column, width] { m_dlg.ResizeColumn(id, column, width); });
+                        long row = ev.GetIndex();
+                        Act([this, id, row] { m_dlg.DoubleClick(id, int(row)); });
                     });
-            });
+            // A double click beside the rows reaches the dialog too.
+            l->Bind(wxEVT_LEFT_DCLICK,
+                    [this, id, l](wxMouseEvent& ev)
+                    {
+                        int flags = 0;
+                        if (l->HitTest(ev.GetPosition(), flags) == wxNOT_FOUND)
+                            Act([this, id] { m_dlg.DoubleClick(id, -1); });
+                        ev.Skip();
+                    });
+            l->Bind(wxEVT_LIST_COL_CLICK,
+                    [this, id](wxListEvent& ev)
+                    {
+                        int column = ev.GetColumn();
+                        Act([this, id, column] { m_dlg.ClickHeader(id, column); });
+                    });
+            l->Bind(wxEVT_LIST_COL_END_DRAG,
+                    [this, id, l](wxListEvent& ev)
+                    {
+                        int column = ev.GetColumn();
+                        // The new width is in place once the drag has ended.
+                        CallAfter(
+                            [this, id, l, column]
+                            {
+                                int width = ColumnWidth(l->GetColumnWidth(column));
+                                m_lists[id].widths.resize(size_t(l->GetColumnCount()));
+                                m_lists[id].widths[size_t(column)] = width;
+                                Act([this, id, column, width] { m_dlg.ResizeColumn(id, column, width); });
+                            });
+                    });
             w = l;
             break;
         }
@@ -785,7 +810,10 @@ private:
 
 } // namespace
 
-ui::CDialog* WxDialogBackend::Current() { return g_current; }
+ui::CDialog* WxDialogBackend::Current()
+{
+    return g_current;
+}
 
 bool WxDialogBackend::ClickCurrent(int controlId)
 {
@@ -801,13 +829,15 @@ bool WxDialogBackend::SelectCurrent(int controlId, int index)
     if (!g_current || !g_currentWindow)
         return false;
     bool done = false;
-    g_currentWindow->Act([&] {
-        const ui::ControlState* c = g_current->Control(controlId);
-        if (c && c->res->kind == ui::ControlKind::List)
-            done = g_current->SelectRow(controlId, index);
-        else
-            done = g_current->Select(controlId, index);
-    });
+    g_currentWindow->Act(
+        [&]
+        {
+            const ui::ControlState* c = g_current->Control(controlId);
+            if (c && c->res->kind == ui::ControlKind::List)
+                done = g_current->SelectRow(controlId, index);
+            else
+                done = g_current->Select(controlId, index);
+        });
     return done;
 }
 

@@ -4,13 +4,13 @@
 #include "platform/wx/WxPrinting.h"
 #include "platform/wx/WxText.h"
 
+#include <memory>
 #include <sstream>
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/menu.h>
-#include <wx/dcclient.h>
-#include <memory>
 
 namespace uiwx
 {
@@ -42,37 +42,48 @@ public:
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
-        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& ev) {
-            m_child.MDIActivate();
-            Mouse(ui::CView::MouseButton::Left, ev, false);
-        });
+        Bind(wxEVT_LEFT_DOWN,
+             [this](wxMouseEvent& ev)
+             {
+                 m_child.MDIActivate();
+                 Mouse(ui::CView::MouseButton::Left, ev, false);
+             });
         Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Left, ev, true); });
         Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, false); });
-        Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, true); });
+        Bind(wxEVT_RIGHT_DCLICK,
+             [this](wxMouseEvent& ev) { Mouse(ui::CView::MouseButton::Right, ev, true); });
         // A press keeps the pointer until its release, so a thumb drag follows it beyond the window.
-        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& ev) {
-            if (HasCapture())
-                ReleaseMouse();
-            Released(ui::CView::MouseButton::Left, ev);
-        });
+        Bind(wxEVT_LEFT_UP,
+             [this](wxMouseEvent& ev)
+             {
+                 if (HasCapture())
+                     ReleaseMouse();
+                 Released(ui::CView::MouseButton::Left, ev);
+             });
         Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& ev) { Released(ui::CView::MouseButton::Right, ev); });
-        Bind(wxEVT_MOTION, [this](wxMouseEvent& ev) {
-            ev.Skip();
-            if (ui::CView* view = m_child.GetActiveView())
-                view->OnMouseMove(ev.GetX(), ev.GetY());
-        });
-        Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-            if (ui::CView* view = m_child.GetActiveView())
-            {
-                wxPoint p = ScreenToClient(wxGetMousePosition());
-                view->OnMouseUp(ui::CView::MouseButton::Left, p.x, p.y);
-            }
-        });
-        Bind(wxEVT_KEY_UP, [this](wxKeyEvent& ev) {
-            ev.Skip();
-            if (ui::CView* view = m_child.GetActiveView())
-                view->OnKeyUp(unsigned(ev.GetKeyCode()), 1, ev.GetRawKeyFlags());
-        });
+        Bind(wxEVT_MOTION,
+             [this](wxMouseEvent& ev)
+             {
+                 ev.Skip();
+                 if (ui::CView* view = m_child.GetActiveView())
+                     view->OnMouseMove(ev.GetX(), ev.GetY());
+             });
+        Bind(wxEVT_MOUSE_CAPTURE_LOST,
+             [this](wxMouseCaptureLostEvent&)
+             {
+                 if (ui::CView* view = m_child.GetActiveView())
+                 {
+                     wxPoint p = ScreenToClient(wxGetMousePosition());
+                     view->OnMouseUp(ui::CView::MouseButton::Left, p.x, p.y);
+                 }
+             });
+        Bind(wxEVT_KEY_UP,
+             [this](wxKeyEvent& ev)
+             {
+                 ev.Skip();
+                 if (ui::CView* view = m_child.GetActiveView())
+                     view->OnKeyUp(unsigned(ev.GetKeyCode()), 1, ev.GetRawKeyFlags());
+             });
     }
 
 private:
@@ -100,26 +111,32 @@ private:
         {
             // The view asks for repaints through a token that dies with this window.
             std::weak_ptr<bool> alive = m_alive;
-            view->SetWindowInvalidator([this, alive] {
-                if (!alive.expired())
-                    Refresh(false);
-            });
-            view->SetWindowRectInvalidator([this, alive](int left, int top, int right, int bottom) {
-                if (!alive.expired())
-                    RefreshRect(wxRect(left, top, right - left, bottom - top), false);
-            });
-            view->SetPopupMenuHandler([this, alive](const std::vector<std::string>& items) {
-                if (alive.expired())
-                    return -1;
-                wxMenu menu;
-                for (size_t i = 0; i < items.size(); ++i)
-                    if (items[i].empty())
-                        menu.AppendSeparator();
-                    else
-                        menu.Append(wxID_HIGHEST + 1 + int(i), Wx(items[i]));
-                const int chosen = GetPopupMenuSelectionFromUser(menu);
-                return chosen == wxID_NONE ? -1 : chosen - (wxID_HIGHEST + 1);
-            });
+            view->SetWindowInvalidator(
+                [this, alive]
+                {
+                    if (!alive.expired())
+                        Refresh(false);
+                });
+            view->SetWindowRectInvalidator(
+                [this, alive](int left, int top, int right, int bottom)
+                {
+                    if (!alive.expired())
+                        RefreshRect(wxRect(left, top, right - left, bottom - top), false);
+                });
+            view->SetPopupMenuHandler(
+                [this, alive](const std::vector<std::string>& items)
+                {
+                    if (alive.expired())
+                        return -1;
+                    wxMenu menu;
+                    for (size_t i = 0; i < items.size(); ++i)
+                        if (items[i].empty())
+                            menu.AppendSeparator();
+                        else
+                            menu.Append(wxID_HIGHEST + 1 + int(i), Wx(items[i]));
+                    const int chosen = GetPopupMenuSelectionFromUser(menu);
+                    return chosen == wxID_NONE ? -1 : chosen - (wxID_HIGHEST + 1);
+                });
             m_hooked = view;
         }
         WxCairoDC dc(paint, false);
@@ -436,12 +453,14 @@ std::string WxFrameHost::Describe()
     if (bar)
         bar->UpdateMenus();
     ui::Size client = MainClientSize();
-    out << "frame title=\"" << m_window->GetTitle().utf8_string() << "\" maximized=" << m_window->IsMaximized()
-        << " shown=" << m_window->IsShown() << " client=" << client.w << "x" << client.h;
+    out << "frame title=\"" << m_window->GetTitle().utf8_string()
+        << "\" maximized=" << m_window->IsMaximized() << " shown=" << m_window->IsShown()
+        << " client=" << client.w << "x" << client.h;
     if (m_client)
         out << " area=" << m_client->GetSize().GetWidth() << "x" << m_client->GetSize().GetHeight();
     out << "\n";
-    std::function<void(wxMenu*, int)> items = [&](wxMenu* menu, int depth) {
+    std::function<void(wxMenu*, int)> items = [&](wxMenu* menu, int depth)
+    {
         for (wxMenuItem* item : menu->GetMenuItems())
         {
             std::string pad(size_t(depth) * 2, ' ');
@@ -453,9 +472,9 @@ std::string WxFrameHost::Describe()
                 items(item->GetSubMenu(), depth + 1);
             }
             else
-                out << pad << "item " << m_ids.FromWx(item->GetId()) << " \"" << item->GetItemLabel().utf8_string()
-                    << "\" enabled=" << item->IsEnabled() << " checked=" << (item->IsCheckable() && item->IsChecked())
-                    << "\n";
+                out << pad << "item " << m_ids.FromWx(item->GetId()) << " \""
+                    << item->GetItemLabel().utf8_string() << "\" enabled=" << item->IsEnabled()
+                    << " checked=" << (item->IsCheckable() && item->IsChecked()) << "\n";
         }
     };
     for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i)
@@ -473,8 +492,8 @@ std::string WxFrameHost::Describe()
                 out << "  separator\n";
             else
                 out << "  tool " << m_ids.FromWx(tool->GetId()) << " \"" << tool->GetShortHelp().utf8_string()
-                    << "\" enabled=" << tool->IsEnabled() << " bitmap=" << tool->GetNormalBitmap().GetWidth() << "x"
-                    << tool->GetNormalBitmap().GetHeight() << "\n";
+                    << "\" enabled=" << tool->IsEnabled() << " bitmap=" << tool->GetNormalBitmap().GetWidth()
+                    << "x" << tool->GetNormalBitmap().GetHeight() << "\n";
         }
     }
     for (const auto& [child, window] : m_children)

@@ -15,18 +15,35 @@ int WxMessageBoxBackend::Show(const std::string& text, const std::string& captio
     long style = 0;
     switch (type & 0xF)
     {
-    case ui::MB_OKCANCEL: style = wxOK | wxCANCEL; break;
-    case ui::MB_YESNO: style = wxYES_NO; break;
-    case ui::MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
-    default: style = wxOK; break;
+    case ui::MB_OKCANCEL:
+        style = wxOK | wxCANCEL;
+        break;
+    case ui::MB_YESNO:
+        style = wxYES_NO;
+        break;
+    case ui::MB_YESNOCANCEL:
+        style = wxYES_NO | wxCANCEL;
+        break;
+    default:
+        style = wxOK;
+        break;
     }
     switch (type & 0xF0)
     {
-    case ui::MB_ICONERROR: style |= wxICON_ERROR; break;
-    case ui::MB_ICONQUESTION: style |= wxICON_QUESTION; break;
-    case ui::MB_ICONWARNING: style |= wxICON_WARNING; break;
-    case ui::MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
-    default: break;
+    case ui::MB_ICONERROR:
+        style |= wxICON_ERROR;
+        break;
+    case ui::MB_ICONQUESTION:
+        style |= wxICON_QUESTION;
+        break;
+    case ui::MB_ICONWARNING:
+        style |= wxICON_WARNING;
+        break;
+    case ui::MB_ICONINFORMATION:
+        style |= wxICON_INFORMATION;
+        break;
+    default:
+        break;
     }
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     wxMessageDialog dlg(parent, Wx(text), Wx(caption), style);
@@ -34,10 +51,14 @@ int WxMessageBoxBackend::Show(const std::string& text, const std::string& captio
     wxBusyCursorSuspender arrow;
     switch (dlg.ShowModal())
     {
-    case wxID_YES: return ui::IDYES;
-    case wxID_NO: return ui::IDNO;
-    case wxID_CANCEL: return ui::IDCANCEL;
-    default: return ui::IDOK;
+    case wxID_YES:
+        return ui::IDYES;
+    case wxID_NO:
+        return ui::IDNO;
+    case wxID_CANCEL:
+        return ui::IDCANCEL;
+    default:
+        return ui::IDOK;
     }
 }
 

@@ -5,14 +5,14 @@
 
 #include <cairo.h>
 #include <wx/app.h>
-#include <wx/dcgraph.h>
+#include <wx/cmndata.h>
 #include <wx/dcclient.h>
+#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 #include <wx/dcprint.h>
 #include <wx/graphics.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
-#include <wx/cmndata.h>
 
 namespace uiwx
 {
@@ -39,7 +39,10 @@ ui::DeviceCaps CapsOf(wxPrintout& p)
 class ViewPrintout : public wxPrintout
 {
 public:
-    ViewPrintout(ui::CView& view, const ui::CPrintInfo& info) : wxPrintout("Mirovanta"), m_view(view), m_info(info) {}
+    ViewPrintout(ui::CView& view, const ui::CPrintInfo& info)
+        : wxPrintout("Mirovanta"), m_view(view), m_info(info)
+    {
+    }
 
     void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override
     {

@@ -1,4 +1,5 @@
-// Printing on wxWidgets: the print dialog, the print loop through wxPrintout, preview and the default printer.
+// Printing on wxWidgets: the print dialog, the print loop through wxPrintout, preview and the default
+// printer.
 #pragma once
 
 #include "platform/ui/Print.h"

@@ -33,7 +33,8 @@ public:
         OnCommand(res::ID_MONITOR_ECG, [this] { m_monitoring = !m_monitoring; });
         OnUpdateCommand(res::ID_MONITOR_ECG, [this](ui::CCmdUI* p) { p->SetCheck(m_monitoring); });
         OnCommand(res::ID_SYSTEM_INFO, [] {});
-        OnUpdateCommand(res::ID_SYSTEM_INFO, [this](ui::CCmdUI* p) { p->Enable(m_monitoring && !m_recording); });
+        OnUpdateCommand(res::ID_SYSTEM_INFO,
+                        [this](ui::CCmdUI* p) { p->Enable(m_monitoring && !m_recording); });
     }
     bool IsMonitoring() const override { return m_monitoring; }
     bool IsRecording() const override { return m_recording; }
@@ -153,13 +154,30 @@ TEST_F(FramesTest, ToolbarButtonsInOrderWithOneTrueColourImageEach)
     std::vector<unsigned> ids;
     for (const ui::ToolButton& b : host.m_toolbar->buttons)
         ids.push_back(b.id);
-    EXPECT_EQ(ids, (std::vector<unsigned>{res::ID_SELECT_PATIENT, res::ID_MONITOR_ECG, 0, res::ID_SAVE_PDF, 0,
-                                          ui::ID_FILE_OPEN, res::ID_IMPORT_ECG, res::ID_EXPORT_ECG, 0,
-                                          res::ID_ACOUSTIC_BEAT, res::ID_GAIN_DECREASE, res::ID_GAIN_INCREASE,
-                                          res::ID_FEED_DECREASE, res::ID_FEED_INCREASE, res::ID_GRID, 0,
-                                          res::ID_RECORD_ECG, res::ID_UPLOAD_NOW, res::ID_UPLOAD_LATER,
-                                          res::ID_SEND_DICOM, 0, ui::ID_APP_ABOUT}));
-    for (ui::ToolBarImages kind : {ui::ToolBarImages::Normal, ui::ToolBarImages::Hot, ui::ToolBarImages::Disabled})
+    EXPECT_EQ(ids, (std::vector<unsigned>{res::ID_SELECT_PATIENT,
+                                          res::ID_MONITOR_ECG,
+                                          0,
+                                          res::ID_SAVE_PDF,
+                                          0,
+                                          ui::ID_FILE_OPEN,
+                                          res::ID_IMPORT_ECG,
+                                          res::ID_EXPORT_ECG,
+                                          0,
+                                          res::ID_ACOUSTIC_BEAT,
+                                          res::ID_GAIN_DECREASE,
+                                          res::ID_GAIN_INCREASE,
+                                          res::ID_FEED_DECREASE,
+                                          res::ID_FEED_INCREASE,
+                                          res::ID_GRID,
+                                          0,
+                                          res::ID_RECORD_ECG,
+                                          res::ID_UPLOAD_NOW,
+                                          res::ID_UPLOAD_LATER,
+                                          res::ID_SEND_DICOM,
+                                          0,
+                                          ui::ID_APP_ABOUT}));
+    for (ui::ToolBarImages kind :
+         {ui::ToolBarImages::Normal, ui::ToolBarImages::Hot, ui::ToolBarImages::Disabled})
     {
         const ui::ImageList& list = host.m_images[kind];
         ASSERT_EQ(list.images.size(), 17u);
@@ -373,8 +391,8 @@ TEST_F(FramesTest, SystemSettingsAreWrittenAndTheViewsRebuiltInTheSameMode)
 
 TEST_F(FramesTest, SectionOfEachDevice)
 {
-    const std::pair<int, const char*> cases[] = {{0, "Options"}, {1, "Options1"}, {7, "Options7"},
-                                                 {8, "Options"}, {-1, "Options"}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "Options"}, {1, "Options1"}, {7, "Options7"}, {8, "Options"}, {-1, "Options"}};
     for (const auto& [device, section] : cases)
         EXPECT_EQ(SectionForDevice(device), section) << device;
 }
@@ -390,22 +408,25 @@ TEST_F(FramesTest, AboutShowsTheVersionAndTheInstallationsTextsAndOpensItsLink)
     app->WriteProfileString("Options", "Url Opener", opener.string());
     app->WriteProfileString("About", "Link Target", "https://example.org/about");
     app->WriteProfileString("About", "Firm", "A firm");
-    dialogs.Expect(res::IDD_ABOUTBOX, [](ui::CDialog& d) {
-        EXPECT_EQ(d.Resource().caption, "About Mirovanta");
-        EXPECT_EQ(d.GetDlgItemText(res::IDC_VERSION), "Mirovanta\u00ae ECG App Version 6.3.0 Build: 022");
-        EXPECT_EQ(d.GetDlgItemText(res::IDC_ABOUT_FIRM), "A firm");
-        EXPECT_EQ(d.GetDlgItemText(res::IDC_LINK), "www.talvo-telemedicine.example");
-        ASSERT_TRUE(d.Control(res::IDC_LINK)->link);
-        EXPECT_FALSE(d.Control(res::IDC_LINK)->underlined);
-        d.Hover(res::IDC_LINK, true);
-        EXPECT_TRUE(d.Control(res::IDC_LINK)->underlined);
-        d.Hover(res::IDC_LINK, false);
-        EXPECT_FALSE(d.Control(res::IDC_LINK)->underlined);
-        d.Hover(res::IDC_LINK, true);
-        EXPECT_TRUE(d.Click(res::IDC_LINK));
-        EXPECT_FALSE(d.IsEnded());
-        EXPECT_TRUE(d.Click(ui::IDOK));
-    });
+    dialogs.Expect(res::IDD_ABOUTBOX,
+                   [](ui::CDialog& d)
+                   {
+                       EXPECT_EQ(d.Resource().caption, "About Mirovanta");
+                       EXPECT_EQ(d.GetDlgItemText(res::IDC_VERSION),
+                                 "Mirovanta\u00ae ECG App Version 6.3.0 Build: 022");
+                       EXPECT_EQ(d.GetDlgItemText(res::IDC_ABOUT_FIRM), "A firm");
+                       EXPECT_EQ(d.GetDlgItemText(res::IDC_LINK), "www.talvo-telemedicine.example");
+                       ASSERT_TRUE(d.Control(res::IDC_LINK)->link);
+                       EXPECT_FALSE(d.Control(res::IDC_LINK)->underlined);
+                       d.Hover(res::IDC_LINK, true);
+                       EXPECT_TRUE(d.Control(res::IDC_LINK)->underlined);
+                       d.Hover(res::IDC_LINK, false);
+                       EXPECT_FALSE(d.Control(res::IDC_LINK)->underlined);
+                       d.Hover(res::IDC_LINK, true);
+                       EXPECT_TRUE(d.Click(res::IDC_LINK));
+                       EXPECT_FALSE(d.IsEnded());
+                       EXPECT_TRUE(d.Click(ui::IDOK));
+                   });
     EXPECT_TRUE(app->m_pMainFrame->OnCommand(ui::ID_APP_ABOUT));
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!fs::exists(record) && std::chrono::steady_clock::now() < end)
@@ -419,11 +440,13 @@ TEST_F(FramesTest, AboutLinkThatIsNoHttpsOpensNothingAndTheBoxStaysOpen)
     app->WriteProfileString("Options", "Url Opener", (home->Root() / "never").string());
     app->WriteProfileString("About", "Link Target", "file:///etc/passwd");
     CAboutDlg about;
-    dialogs.Expect(res::IDD_ABOUTBOX, [](ui::CDialog& d) {
-        EXPECT_TRUE(d.Click(res::IDC_LINK));
-        EXPECT_FALSE(d.IsEnded());
-        d.Close();
-    });
+    dialogs.Expect(res::IDD_ABOUTBOX,
+                   [](ui::CDialog& d)
+                   {
+                       EXPECT_TRUE(d.Click(res::IDC_LINK));
+                       EXPECT_FALSE(d.IsEnded());
+                       d.Close();
+                   });
     EXPECT_EQ(about.DoModal(), ui::IDCANCEL);
 }
 
@@ -441,15 +464,17 @@ TEST_F(FramesTest, SystemInfoShowsItsTextsReadOnly)
         info.m_strSerialNumber = c.serial;
         info.m_strFirmwareVersion = c.firmware;
         info.m_strBatteryVoltage = c.battery;
-        dialogs.Expect(res::IDD_SYSTEM_INFO, [&c](ui::CDialog& d) {
-            EXPECT_EQ(d.Resource().caption, "System Info");
-            EXPECT_EQ(d.GetDlgItemText(res::IDC_SERIAL_NUMBER), c.serial);
-            EXPECT_EQ(d.GetDlgItemText(res::IDC_FIRMWARE), c.firmware);
-            EXPECT_EQ(d.GetDlgItemText(res::IDC_BATTERY), c.battery);
-            for (int id : {res::IDC_SERIAL_NUMBER, res::IDC_FIRMWARE, res::IDC_BATTERY})
-                EXPECT_FALSE(d.Type(id, "changed")) << id;
-            EXPECT_TRUE(d.Click(ui::IDOK));
-        });
+        dialogs.Expect(res::IDD_SYSTEM_INFO,
+                       [&c](ui::CDialog& d)
+                       {
+                           EXPECT_EQ(d.Resource().caption, "System Info");
+                           EXPECT_EQ(d.GetDlgItemText(res::IDC_SERIAL_NUMBER), c.serial);
+                           EXPECT_EQ(d.GetDlgItemText(res::IDC_FIRMWARE), c.firmware);
+                           EXPECT_EQ(d.GetDlgItemText(res::IDC_BATTERY), c.battery);
+                           for (int id : {res::IDC_SERIAL_NUMBER, res::IDC_FIRMWARE, res::IDC_BATTERY})
+                               EXPECT_FALSE(d.Type(id, "changed")) << id;
+                           EXPECT_TRUE(d.Click(ui::IDOK));
+                       });
         EXPECT_EQ(info.DoModal(), ui::IDOK);
         EXPECT_EQ(info.m_strSerialNumber, c.serial);
         EXPECT_EQ(info.m_strBatteryVoltage, c.battery);
@@ -474,13 +499,15 @@ TEST_F(FramesTest, CommentIsEditedOnOKAndKeptOnCancel)
     {
         cEcgComment dlg;
         dlg.m_strComment = "old";
-        dialogs.Expect(res::IDD_COMMENT, [&c](ui::CDialog& d) {
-            EXPECT_EQ(d.Resource().caption, "Comment");
-            EXPECT_EQ(d.GetDlgItemText(res::IDC_COMMENT), "old");
-            EXPECT_EQ(d.Focus(), res::IDC_COMMENT);
-            EXPECT_TRUE(d.Type(res::IDC_COMMENT, c.typed));
-            EXPECT_TRUE(d.Click(c.button));
-        });
+        dialogs.Expect(res::IDD_COMMENT,
+                       [&c](ui::CDialog& d)
+                       {
+                           EXPECT_EQ(d.Resource().caption, "Comment");
+                           EXPECT_EQ(d.GetDlgItemText(res::IDC_COMMENT), "old");
+                           EXPECT_EQ(d.Focus(), res::IDC_COMMENT);
+                           EXPECT_TRUE(d.Type(res::IDC_COMMENT, c.typed));
+                           EXPECT_TRUE(d.Click(c.button));
+                       });
         EXPECT_EQ(dlg.DoModal(), c.button);
         EXPECT_EQ(dlg.m_strComment, c.expected);
     }

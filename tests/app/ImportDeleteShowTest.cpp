@@ -31,10 +31,10 @@ protected:
     void Run(const std::string& steps)
     {
         const fs::path script = home->Root() / "probe";
-        mvtest::WriteFile(script,
-                          "wait\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nselect " +
-                              std::to_string(res::IDC_ECG_LIST) + " 0\nwait\nclick " + std::to_string(ui::IDOK) +
-                              "\nwait\n" + steps + "command " + std::to_string(ui::ID_APP_EXIT) + "\n");
+        mvtest::WriteFile(script, "wait\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) +
+                                      "\nwait\nwait\nselect " + std::to_string(res::IDC_ECG_LIST) +
+                                      " 0\nwait\nclick " + std::to_string(ui::IDOK) + "\nwait\n" + steps +
+                                      "command " + std::to_string(ui::ID_APP_EXIT) + "\n");
         apptest::OwnDisplay display("1600x1200x24", false);
         ASSERT_TRUE(display.Ok()) << "no X server of its own";
         const pid_t pid = apptest::StartProgram(script);
@@ -70,9 +70,9 @@ TEST_F(ImportDeleteShowTest, CancelInTheDateDialogKeepsTheRecordingAndEscapeFirs
     const fs::path view = home->Root() / "view.png";
     Run("command " + std::to_string(res::ID_IMPORT_ECG) + "\nwait\nchoosefile " + source.string() +
         "\nwait\nwait\ndialogclick " + std::to_string(res::IDC_IMPORT_DATE) + " -10 10\nwait\nwait\n" +
-        "screenshot " + calendar.string() +
-        "\nkey escape\nwait\nwait\ndialog " + dialogDump.string() + "\nscreenshot " + escaped.string() +
-        "\nkey escape\nwait\nwait\nviewshot " + view.string() + "\nscreenshot " + after.string() + "\n");
+        "screenshot " + calendar.string() + "\nkey escape\nwait\nwait\ndialog " + dialogDump.string() +
+        "\nscreenshot " + escaped.string() + "\nkey escape\nwait\nwait\nviewshot " + view.string() +
+        "\nscreenshot " + after.string() + "\n");
     // The first Escape left the date dialog up; the second cancelled it: no row, no file.
     const std::string dialog = mvtest::ReadFile(dialogDump);
     EXPECT_NE(dialog.find("dialog 162 "), std::string::npos) << dialog;
@@ -95,12 +95,12 @@ TEST_F(ImportDeleteShowTest, DeleteOfAProtectedFileKeepsTheRecordingShown)
         fs::remove(p);
     const fs::path view = home->Root() / "view.png";
     // Delete, OK in "Delete ECG file?", the refusal shown and answered, the dialog cancelled.
-    Run("command " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nselect " + std::to_string(res::IDC_ECG_LIST) +
-        " 0\nwait\ndialogclick " + std::to_string(res::IDC_DELETE) + " 10 8\nwait\nwait\nkey return\nwait\n"
+    Run("command " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nselect " +
+        std::to_string(res::IDC_ECG_LIST) + " 0\nwait\ndialogclick " + std::to_string(res::IDC_DELETE) +
+        " 10 8\nwait\nwait\nkey return\nwait\n"
         "wait\nscreenshot " +
         refused.string() + "\nkey return\nwait\nwait\nclick " + std::to_string(ui::IDCANCEL) +
-        "\nwait\nwait\nviewshot " + view.string() +
-        "\nscreenshot " + after.string() + "\n");
+        "\nwait\nwait\nviewshot " + view.string() + "\nscreenshot " + after.string() + "\n");
     ::chmod(ecg.c_str(), 0644);
     EXPECT_TRUE(fs::exists(ecg));
     ExpectTraces(view);

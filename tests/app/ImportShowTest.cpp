@@ -30,9 +30,10 @@ TEST_F(ImportShowTest, DicomFileImportedThroughTheFileDialogAndShown)
     fs::remove(shot);
     const fs::path picture = home->Root() / "view.png";
     const fs::path script = home->Root() / "probe";
-    mvtest::WriteFile(script, "wait\nwait\ncommand " + std::to_string(res::ID_IMPORT_ECG) + "\nwait\nchoosefile " +
-                                  (incoming / "clinic.dce").string() + "\nwait\nwait\nwait\nviewshot " +
-                                  picture.string() + "\nscreenshot " + shot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+    mvtest::WriteFile(script, "wait\nwait\ncommand " + std::to_string(res::ID_IMPORT_ECG) +
+                                  "\nwait\nchoosefile " + (incoming / "clinic.dce").string() +
+                                  "\nwait\nwait\nwait\nviewshot " + picture.string() + "\nscreenshot " +
+                                  shot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     // A bare display: no window manager of other tests places or covers the dialogs.
     apptest::OwnDisplay display("1600x1200x24", false);
     ASSERT_TRUE(display.Ok()) << "no X server of its own";

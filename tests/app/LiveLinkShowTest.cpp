@@ -64,8 +64,8 @@ TEST_F(LiveLinkShowTest, ALostServerShowsNoHeartRateAndTheLostLinkUntilItComesBa
     const std::string monitor = "command " + std::to_string(res::ID_MONITOR_ECG) + "\n";
     mvtest::WriteFile(script, "wait\nwait\n" + monitor + Waits(14) + "viewshot " + live.string() + "\n" +
                                   Waits(12) + "viewshot " + lost.string() + "\n" + Waits(30) + "viewshot " +
-                                  back.string() + "\n" + monitor + "command " + std::to_string(ui::ID_APP_EXIT) +
-                                  "\n");
+                                  back.string() + "\n" + monitor + "command " +
+                                  std::to_string(ui::ID_APP_EXIT) + "\n");
     const pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     // A step that fails below leaves no program behind.

@@ -68,15 +68,16 @@ TEST_F(NetWaitShowTest, LoadWorklistAndSendWaitWithAProgressWindowAndCancelEndsT
     fs::remove(waitingSend);
     const fs::path script = home->Root() / "probe";
     // Real clicks on the buttons that wait, so the probe's later steps run while the program waits.
-    mvtest::WriteFile(script, "wait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nclick " +
-                                  std::to_string(res::IDC_SHOW_WORKLIST) + "\ndialogclick " +
-                                  std::to_string(res::IDC_LOAD_WORKLIST) + " 5 5\nwait\nwait\nwait\nscreenshot " +
-                                  waitingList.string() + "\ncancelbusy\nwait\nwait\nclick " +
-                                  std::to_string(res::IDC_SHOW_ALL_PATIENTS) + "\nwait\nselect " +
-                                  std::to_string(res::IDC_ECG_LIST) + " 0\nclick " + std::to_string(ui::IDOK) +
-                                  "\nwait\ncommand " + std::to_string(res::ID_SEND_DICOM) +
-                                  "\nwait\nwait\nwait\nscreenshot " + waitingSend.string() +
-                                  "\ncancelbusy\nwait\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+    mvtest::WriteFile(script,
+                      "wait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nclick " +
+                          std::to_string(res::IDC_SHOW_WORKLIST) + "\ndialogclick " +
+                          std::to_string(res::IDC_LOAD_WORKLIST) + " 5 5\nwait\nwait\nwait\nscreenshot " +
+                          waitingList.string() + "\ncancelbusy\nwait\nwait\nclick " +
+                          std::to_string(res::IDC_SHOW_ALL_PATIENTS) + "\nwait\nselect " +
+                          std::to_string(res::IDC_ECG_LIST) + " 0\nclick " + std::to_string(ui::IDOK) +
+                          "\nwait\ncommand " + std::to_string(res::ID_SEND_DICOM) +
+                          "\nwait\nwait\nwait\nscreenshot " + waitingSend.string() +
+                          "\ncancelbusy\nwait\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     apptest::OwnDisplay display;
     ASSERT_TRUE(display.Ok()) << "no X server of its own";
     const auto start = std::chrono::steady_clock::now();

@@ -64,14 +64,14 @@ TEST_F(OutsideTextsShowTest, Cp1252TextsAreDrawnAndTheViewKeepsPainting)
     const fs::path opened = home->Root() / "opened.png";
     const fs::path script = home->Root() / "probe";
     // The idle view, then Rex's recording opened through Select & Manage Patient and Open & Manage ECG.
-    mvtest::WriteFile(script,
-                      "wait\nwait\nviewshot " + idle.string() + "\nscreenshot " + idleShot.string() +
-                          "\ncommand " + std::to_string(res::ID_SELECT_PATIENT) + "\nwait\nwait\nselect " +
-                          std::to_string(res::IDC_PATIENT_LIST) + " 1\nwait\nclick " + std::to_string(ui::IDOK) +
-                          "\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nselect " +
-                          std::to_string(res::IDC_ECG_LIST) + " 0\nwait\nclick " + std::to_string(ui::IDOK) +
-                          "\nwait\nwait\nwait\nviewshot " + opened.string() + "\nscreenshot " +
-                          openShot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+    mvtest::WriteFile(
+        script, "wait\nwait\nviewshot " + idle.string() + "\nscreenshot " + idleShot.string() + "\ncommand " +
+                    std::to_string(res::ID_SELECT_PATIENT) + "\nwait\nwait\nselect " +
+                    std::to_string(res::IDC_PATIENT_LIST) + " 1\nwait\nclick " + std::to_string(ui::IDOK) +
+                    "\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nselect " +
+                    std::to_string(res::IDC_ECG_LIST) + " 0\nwait\nclick " + std::to_string(ui::IDOK) +
+                    "\nwait\nwait\nwait\nviewshot " + opened.string() + "\nscreenshot " + openShot.string() +
+                    "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     apptest::OwnDisplay display("1600x1200x24", false);
     ASSERT_TRUE(display.Ok()) << "no X server of its own";
     const pid_t pid = apptest::StartProgram(script);

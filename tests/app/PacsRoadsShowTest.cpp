@@ -68,8 +68,9 @@ TEST_F(PacsRoadsShowTest, WorklistPickSendQueryAndRetrieveAgainstOrthanc)
                                   "wait\n" + open + "wait\n" + pickFirst + "wait\ncommand " +
                                   std::to_string(res::ID_SEND_DICOM) + "\nwait\nkey return\nwait\n" + open +
                                   "wait\nclick " + std::to_string(res::IDC_SHOW_PACS_LIST) + "\nclick " +
-                                  std::to_string(res::IDC_QUERY_PACS) + "\n" + pickFirst + "wait\nscreenshot " +
-                                  shot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+                                  std::to_string(res::IDC_QUERY_PACS) + "\n" + pickFirst +
+                                  "wait\nscreenshot " + shot.string() + "\ncommand " +
+                                  std::to_string(ui::ID_APP_EXIT) + "\n");
     apptest::OwnDisplay display;
     ASSERT_TRUE(display.Ok()) << "no X server of its own";
     const pid_t pid = apptest::StartProgram(script);

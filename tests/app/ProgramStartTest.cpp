@@ -81,8 +81,9 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     fs::remove(shot);
     const fs::path script = this->home->Root() / "probe";
     mvtest::WriteFile(script, "wait\nwait\ndump " + dump.string() + "\nscreenshot " + shot.string() +
-                                  "\ncommand " + std::to_string(ui::ID_APP_ABOUT) + "\nwait\ndialog " + about.string() +
-                                  "\nclick " + std::to_string(ui::IDOK) + "\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+                                  "\ncommand " + std::to_string(ui::ID_APP_ABOUT) + "\nwait\ndialog " +
+                                  about.string() + "\nclick " + std::to_string(ui::IDOK) +
+                                  "\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
     pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -112,12 +113,16 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
         shown += line.substr(0, line.find(" enabled=")) + "\n";
     }
     EXPECT_EQ(shown, menus);
-    EXPECT_NE(text.find("  item " + std::to_string(ui::ID_APP_EXIT) + " \"E&xit\" enabled=1"), std::string::npos);
+    EXPECT_NE(text.find("  item " + std::to_string(ui::ID_APP_EXIT) + " \"E&xit\" enabled=1"),
+              std::string::npos);
     // The ECG view handles Start ECG, so its update handler enables it.
-    EXPECT_NE(text.find("  item " + std::to_string(res::ID_MONITOR_ECG) + " \"&Start ECG\tCtrl+M\" enabled=1"), std::string::npos);
+    EXPECT_NE(
+        text.find("  item " + std::to_string(res::ID_MONITOR_ECG) + " \"&Start ECG\tCtrl+M\" enabled=1"),
+        std::string::npos);
     std::string tools;
     for (const ui::ToolButton& b : res::MainToolBar().buttons)
-        tools += b.id ? "  tool " + std::to_string(b.id) + " \"" + b.tooltip + "\"" : std::string("  separator");
+        tools +=
+            b.id ? "  tool " + std::to_string(b.id) + " \"" + b.tooltip + "\"" : std::string("  separator");
     std::string toolsShown;
     for (size_t p = text.find("toolbar\n"); p != std::string::npos && p < text.size();)
     {
@@ -141,7 +146,8 @@ TEST_F(ProgramStartTest, MainFrameShowsMenu184AndTheToolbarAndExitEndsTheProgram
     size_t c = text.find("client=");
     ASSERT_NE(c, std::string::npos);
     ASSERT_EQ(std::sscanf(text.c_str() + c, "client=%dx%d", &w, &h), 2);
-    EXPECT_NE(text.find("child -2 -2 " + std::to_string(w) + " " + std::to_string(h - 35) + "\n"), std::string::npos)
+    EXPECT_NE(text.find("child -2 -2 " + std::to_string(w) + " " + std::to_string(h - 35) + "\n"),
+              std::string::npos)
         << text;
 
     ASSERT_TRUE(fs::exists(about));
@@ -168,19 +174,22 @@ TEST_F(ProgramStartTest, AboutLinkUnderlinesWhileThePointerIsOverIt)
     const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-about-hover.png";
     const fs::path script = this->home->Root() / "probe";
     const std::string link = std::to_string(res::IDC_LINK);
-    mvtest::WriteFile(script, "wait\ncommand " + std::to_string(ui::ID_APP_ABOUT) + "\nwait\ndialoghover " + link +
-                                  " 4 4\nwait\ndialog " + over.string() + "\nscreenshot " + shot.string() +
-                                  "\ndialoghover " + link + " 4 -30\nwait\ndialog " + away.string() + "\nclick " +
-                                  std::to_string(ui::IDOK) + "\nwait\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+    mvtest::WriteFile(script, "wait\ncommand " + std::to_string(ui::ID_APP_ABOUT) + "\nwait\ndialoghover " +
+                                  link + " 4 4\nwait\ndialog " + over.string() + "\nscreenshot " +
+                                  shot.string() + "\ndialoghover " + link + " 4 -30\nwait\ndialog " +
+                                  away.string() + "\nclick " + std::to_string(ui::IDOK) + "\nwait\ncommand " +
+                                  std::to_string(ui::ID_APP_EXIT) + "\n");
     pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_TRUE(apptest::EndWithin(pid, status, std::chrono::seconds(40))) << "program did not end on Exit";
-    EXPECT_NE(mvtest::ReadFile(over).find("control 1000 \"www.talvo-telemedicine.example\" link=1 underlined=1"),
-              std::string::npos)
+    EXPECT_NE(
+        mvtest::ReadFile(over).find("control 1000 \"www.talvo-telemedicine.example\" link=1 underlined=1"),
+        std::string::npos)
         << mvtest::ReadFile(over);
-    EXPECT_NE(mvtest::ReadFile(away).find("control 1000 \"www.talvo-telemedicine.example\" link=1 underlined=0"),
-              std::string::npos)
+    EXPECT_NE(
+        mvtest::ReadFile(away).find("control 1000 \"www.talvo-telemedicine.example\" link=1 underlined=0"),
+        std::string::npos)
         << mvtest::ReadFile(away);
 }
 
@@ -196,7 +205,8 @@ TEST_F(ProgramStartTest, MultiViewQuartersFitTheMaximisedClientArea)
     const fs::path shot = fs::path(MIROVANTA_ARTEFACTS) / "mirovanta-multiview.png";
     const fs::path script = this->home->Root() / "probe";
     mvtest::WriteFile(script, "wait\ncommand " + std::to_string(res::ID_MULTI_VIEW) + "\nwait\nwait\ndump " +
-                                  dump.string() + "\nscreenshot " + shot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+                                  dump.string() + "\nscreenshot " + shot.string() + "\ncommand " +
+                                  std::to_string(ui::ID_APP_EXIT) + "\n");
     pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     int status = 0;

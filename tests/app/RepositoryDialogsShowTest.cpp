@@ -45,18 +45,20 @@ TEST_F(RepositoryDialogsShowTest, PatientsListedAndARecordingOpenedFromTheList)
     const fs::path picture = home->Root() / "view.png";
     const fs::path script = home->Root() / "probe";
     mvtest::WriteFile(
-        script,
-        "wait\nwait\ncommand " + std::to_string(res::ID_SELECT_PATIENT) + "\nwait\nwait\ndialog " +
-            patientDump.string() + "\nclick " + std::to_string(res::IDC_PATIENT_NEW) + "\ntype " +
-            std::to_string(res::IDC_NEW_PATIENT_NAME) + " Luna\ntype " + std::to_string(res::IDC_PATIENT_DCMPID) +
-            " L-9\ntype " + std::to_string(res::IDC_OWNER_LASTNAME) + " Berg\nclick " +
-            std::to_string(res::IDC_PATIENT_SAVE) + "\nwait\nselect " + std::to_string(res::IDC_PATIENT_LIST) +
-            " 1\nwait\nscreenshot " + patientShot.string() + "\nclick " + std::to_string(ui::IDOK) +
-            "\nwait\ncommand " + std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nheader " +
-            std::to_string(res::IDC_ECG_LIST) + " 1\nselect " + std::to_string(res::IDC_ECG_LIST) +
-            " 0\nwait\ndialog " + openDump.string() + "\nscreenshot " + openShot.string() + "\nclick " +
-            std::to_string(ui::IDOK) + "\nwait\nwait\nviewshot " + picture.string() + "\nscreenshot " +
-            shownShot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+        script, "wait\nwait\ncommand " + std::to_string(res::ID_SELECT_PATIENT) + "\nwait\nwait\ndialog " +
+                    patientDump.string() + "\nclick " + std::to_string(res::IDC_PATIENT_NEW) + "\ntype " +
+                    std::to_string(res::IDC_NEW_PATIENT_NAME) + " Luna\ntype " +
+                    std::to_string(res::IDC_PATIENT_DCMPID) + " L-9\ntype " +
+                    std::to_string(res::IDC_OWNER_LASTNAME) + " Berg\nclick " +
+                    std::to_string(res::IDC_PATIENT_SAVE) + "\nwait\nselect " +
+                    std::to_string(res::IDC_PATIENT_LIST) + " 1\nwait\nscreenshot " + patientShot.string() +
+                    "\nclick " + std::to_string(ui::IDOK) + "\nwait\ncommand " +
+                    std::to_string(ui::ID_FILE_OPEN) + "\nwait\nwait\nheader " +
+                    std::to_string(res::IDC_ECG_LIST) + " 1\nselect " + std::to_string(res::IDC_ECG_LIST) +
+                    " 0\nwait\ndialog " + openDump.string() + "\nscreenshot " + openShot.string() +
+                    "\nclick " + std::to_string(ui::IDOK) + "\nwait\nwait\nviewshot " + picture.string() +
+                    "\nscreenshot " + shownShot.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) +
+                    "\n");
     // A bare display: no window manager of other tests places or covers the dialogs.
     apptest::OwnDisplay display("1600x1200x24", false);
     ASSERT_TRUE(display.Ok()) << "no X server of its own";

@@ -5,7 +5,6 @@
 #include "platform/Profile.h"
 #include "platform/UniqueFd.h"
 #include "res/Resource.h"
-#include "platform/UniqueFd.h"
 #include "telemed/ServiceAccount.h"
 
 #include <cerrno>

@@ -91,7 +91,8 @@ TEST_F(TelemedCommandsTest, MultiViewAsksOnceAndStartsTheSetupOnce)
         fs::permissions(updates, fs::perms::owner_all, fs::perm_options::replace);
         fs::path setup = updates / "MirovantaSetup-7.0.0-Build-001.exe";
         mvtest::WriteFile(setup, "#!/bin/sh\necho started >> '" + marker.string() + "'\n");
-        fs::permissions(setup, c.executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
+        fs::permissions(setup,
+                        c.executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
                         fs::perm_options::replace);
 
         boxes.Expect(question, ui::IDYES);

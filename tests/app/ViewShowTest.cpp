@@ -24,8 +24,9 @@ TEST_F(ViewShowTest, RunningProgramShowsAStoredRecording)
     // The screen is kept as the artefact; the view's own picture is checked, since other programs on
     // the same display may lie above the window.
     const fs::path picture = home->Root() / "view.png";
-    mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " + shot.string() +
-                                  "\nviewshot " + picture.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+    mvtest::WriteFile(script, "wait\nwait\nshow " + ecg.string() + "\nwait\nwait\nscreenshot " +
+                                  shot.string() + "\nviewshot " + picture.string() + "\ncommand " +
+                                  std::to_string(ui::ID_APP_EXIT) + "\n");
     const pid_t pid = apptest::StartProgram(script);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -61,7 +62,8 @@ TEST_F(ViewShowTest, ScrollBarThumbDragAndRightClicksInTheRunningProgram)
                                   // the bar's menu (dismissed), a right click on the traces deletes it.
                                   "\ndrag 300 300 300 300\nviewshot " + marked.string() +
                                   "\nrightclick 400 -37\nkey escape\nviewshot " + kept.string() +
-                                  "\nrightclick 300 300\nviewshot " + gone.string() + "\ncommand " + std::to_string(ui::ID_APP_EXIT) + "\n");
+                                  "\nrightclick 300 300\nviewshot " + gone.string() + "\ncommand " +
+                                  std::to_string(ui::ID_APP_EXIT) + "\n");
     int status = 0;
     ASSERT_TRUE(apptest::RunProgram(script, status, std::chrono::seconds(40)))
         << "program did not end on Exit";

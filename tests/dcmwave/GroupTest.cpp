@@ -201,7 +201,8 @@ const MalformedGroupCase malformedCases[] = {
     Malformed("bits allocated 4", [](GroupItemShape& s) { s.bitsAllocated = 4; }),
     Malformed("8-bit allocation with SS", [](GroupItemShape& s) { s.bitsAllocated = 8; }),
     Malformed("8-bit interpretation with 16-bit data", [](GroupItemShape& s) { s.interpretation = "SB"; }),
-    Malformed("truncated waveform data", [](GroupItemShape& s) { s.declaredSamples = 4; }, true),
+    Malformed(
+        "truncated waveform data", [](GroupItemShape& s) { s.declaredSamples = 4; }, true),
     Malformed("waveform data with a text VR", [](GroupItemShape& s) { s.dataVR = EVR_LO; }),
 };
 

@@ -223,9 +223,9 @@ TEST(NetValues, FileNamesLengthAndValueChecks)
         EXPECT_EQ(dicom::SendFileName(c.path, c.accession), c.name) << c.path << " " << c.accession;
     EXPECT_NE(dicom::LengthRefusal(9999).find("(19 sec.)"), std::string::npos);
     EXPECT_EQ(dicom::LengthRefusal(10000), "");
-    for (const std::string uid : {std::string("1.2.3"), std::string("1"), std::string(64, '1')})
+    for (const std::string& uid : {std::string("1.2.3"), std::string("1"), std::string(64, '1')})
         EXPECT_TRUE(dicom::IsValidUid(uid)) << uid;
-    for (const std::string uid :
+    for (const std::string& uid :
          {std::string(), std::string("../evil"), std::string("1..2"), std::string(".1"), std::string("1."),
           std::string("1.2a"), std::string(65, '1')})
         EXPECT_FALSE(dicom::IsValidUid(uid)) << uid;

@@ -20,8 +20,8 @@ Picture PictureOf(const synth::Shape& shape, int shiftSamples = 0)
     const auto s = synth::Render(500, {{200 + shiftSamples, shape}});
     Picture p{};
     for (int k = 0; k < 100; ++k)
-        p[size_t(k)] = (s[size_t(5 * k)] + s[size_t(5 * k + 1)] + s[size_t(5 * k + 2)] + s[size_t(5 * k + 3)] +
-                        s[size_t(5 * k + 4)]) /
+        p[size_t(k)] = (s[size_t(5 * k)] + s[size_t(5 * k + 1)] + s[size_t(5 * k + 2)] +
+                        s[size_t(5 * k + 3)] + s[size_t(5 * k + 4)]) /
                        5;
     return p;
 }

@@ -41,7 +41,8 @@ std::vector<double> Separate(DSP_FECG& f, Pair& p)
 
 bool AllZero(const DSP_LmsFilter& lms)
 {
-    return std::all_of(lms.Weights(), lms.Weights() + DSP_LmsFilter::kTaps, [](double w) { return w == 0.0; });
+    return std::all_of(lms.Weights(), lms.Weights() + DSP_LmsFilter::kTaps,
+                       [](double w) { return w == 0.0; });
 }
 
 TEST(Fecg, StepSizeZeroGivesTheLagProductOfThePrimaryDifference)
@@ -174,9 +175,9 @@ protected:
 
     struct Verdict
     {
-        int beats = 0;     // foetal beats judged
-        int found = 0;     // with an output peak in their window
-        int strays = 0;    // output peaks outside every foetal window
+        int beats = 0;  // foetal beats judged
+        int found = 0;  // with an output peak in their window
+        int strays = 0; // output peaks outside every foetal window
     };
 
     // The output of a foetal beat at b peaks between b + 25 and b + 55: the 31-sample delay of both

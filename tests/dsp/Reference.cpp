@@ -70,7 +70,8 @@ const std::vector<double>& Values(const std::string& key)
     const auto& table = Reference();
     if (table.empty())
     {
-        ADD_FAILURE() << "the SciPy reference script did not run: " << MV_PYTHON3 << " " << MV_DSP_REFERENCE_SCRIPT;
+        ADD_FAILURE() << "the SciPy reference script did not run: " << MV_PYTHON3 << " "
+                      << MV_DSP_REFERENCE_SCRIPT;
         return none;
     }
     auto it = table.find(key);

@@ -94,20 +94,32 @@ TEST(SectionResponse, StatedGainsHoldAtCornersAndNulls)
     };
     const double corner = std::sqrt(0.5);
     const Case cases[] = {
-        {"LowPass2Hz@2.0", corner, 1e-6},       {"LowPass11Hz@11.0", corner, 1e-6},
-        {"LowPass25Hz@25.0", corner, 1e-6},     {"LowPass35Hz@35.0", corner, 1e-6},
-        {"HighPass0p05Hz@0.05", corner, 1e-6},  {"HighPass0p05Hz@250.0", 1.0, 1e-6},
-        {"HighPass0p8Hz@0.8", corner, 1e-6},    {"HighPass4Hz@4.0", corner, 1e-6},
-        {"Notch50Hz@0.0", 1.0, 1e-9},           {"Notch50Hz@50.0", 0.0, 5e-4},
-        {"Notch50Hz@44.9", corner, 5e-3},       {"Notch50Hz@55.1", corner, 5e-3},
+        {"LowPass2Hz@2.0", corner, 1e-6},
+        {"LowPass11Hz@11.0", corner, 1e-6},
+        {"LowPass25Hz@25.0", corner, 1e-6},
+        {"LowPass35Hz@35.0", corner, 1e-6},
+        {"HighPass0p05Hz@0.05", corner, 1e-6},
+        {"HighPass0p05Hz@250.0", 1.0, 1e-6},
+        {"HighPass0p8Hz@0.8", corner, 1e-6},
+        {"HighPass4Hz@4.0", corner, 1e-6},
+        {"Notch50Hz@0.0", 1.0, 1e-9},
+        {"Notch50Hz@50.0", 0.0, 5e-4},
+        {"Notch50Hz@44.9", corner, 5e-3},
+        {"Notch50Hz@55.1", corner, 5e-3},
         {"Notch50Hz@250.0", 1.06578 / 1.05554, 1e-4},
-        {"Notch60Hz@0.0", 1.0, 1e-6},           {"Notch60Hz@55.0", corner, 1e-6},
-        {"Notch60Hz@65.0", corner, 1e-6},       {"Notch60Hz@59.83", 0.0, 1e-3},
-        {"Notch60Hz@60.0", 0.033, 1e-3},        {"Notch100Hz@96.0", corner, 1e-6},
-        {"Notch100Hz@104.0", corner, 1e-6},     {"Notch100Hz@99.97", 0.0, 1e-3},
-        {"LowPass100Hz@0.5", 0.99929, 1e-4},    {"LowPass100Hz@100.0", corner, 1e-3},
+        {"Notch60Hz@0.0", 1.0, 1e-6},
+        {"Notch60Hz@55.0", corner, 1e-6},
+        {"Notch60Hz@65.0", corner, 1e-6},
+        {"Notch60Hz@59.83", 0.0, 1e-3},
+        {"Notch60Hz@60.0", 0.033, 1e-3},
+        {"Notch100Hz@96.0", corner, 1e-6},
+        {"Notch100Hz@104.0", corner, 1e-6},
+        {"Notch100Hz@99.97", 0.0, 1e-3},
+        {"LowPass100Hz@0.5", 0.99929, 1e-4},
+        {"LowPass100Hz@100.0", corner, 1e-3},
         // Four 35 Hz sections: -3 dB at 23.3 Hz and 12.04 dB down at 35 Hz.
-        {"ArtefactLowPass@23.3", corner, 1e-3}, {"ArtefactLowPass@35.0", 0.25, 1e-6},
+        {"ArtefactLowPass@23.3", corner, 1e-3},
+        {"ArtefactLowPass@35.0", 0.25, 1e-6},
     };
     for (const Case& c : cases)
     {
@@ -180,7 +192,8 @@ TEST(SmallSections, FrameCounterCheckFollowsThe12BitCounter)
         int first, second;
         bool result;
     };
-    const Case cases[] = {{4095, 0, true}, {7, 8, true}, {7, 9, false}, {0, 0, false}, {8, 7, false}, {4094, 4095, true}};
+    const Case cases[] = {{4095, 0, true}, {7, 8, true},  {7, 9, false},
+                          {0, 0, false},   {8, 7, false}, {4094, 4095, true}};
     for (const Case& c : cases)
     {
         DSP_FrameCounterCheck check;
@@ -291,12 +304,14 @@ TEST(IntBandFilter, PassesTheBandAndRemovesMains)
     DSP_IntBandFilter f;
     std::vector<double> y;
     for (int n = 0; n < 4000; ++n)
-        y.push_back(f.Step(static_cast<int>(std::lround(2000.0 * std::sin(2 * std::numbers::pi * 10.0 * n / 500.0)))));
+        y.push_back(f.Step(
+            static_cast<int>(std::lround(2000.0 * std::sin(2 * std::numbers::pi * 10.0 * n / 500.0)))));
     EXPECT_GT(Amplitude(y, 10.0, 500), 1500.0);
     DSP_IntBandFilter g;
     y.clear();
     for (int n = 0; n < 4000; ++n)
-        y.push_back(g.Step(static_cast<int>(std::lround(2000.0 * std::sin(2 * std::numbers::pi * 50.0 * n / 500.0)))));
+        y.push_back(g.Step(
+            static_cast<int>(std::lround(2000.0 * std::sin(2 * std::numbers::pi * 50.0 * n / 500.0)))));
     EXPECT_LT(Amplitude(y, 50.0, 500), 20.0);
 }
 

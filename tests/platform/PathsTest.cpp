@@ -46,7 +46,9 @@ TEST_F(PathsTest, EnsureFolderMakesPrivateParents)
     fs::path deep = home->Root() / "a" / "b" / "c";
     ASSERT_TRUE(mv::paths::EnsureFolder(deep));
     EXPECT_TRUE(fs::is_directory(deep));
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(deep.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_TRUE(mv::paths::EnsureFolder(deep));

@@ -75,7 +75,9 @@ TEST_F(ProfileTest, SaveIsPrivateAndLeavesNoTemporaryFile)
 {
     mv::Profile p(File());
     ASSERT_TRUE(p.WriteInt("Options", "LogLevel", 2));
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(File().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     int files = 0;

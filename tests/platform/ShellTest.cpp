@@ -1,6 +1,6 @@
 // The shell layer: only https URLs are opened, by the opener of the settings, with an argument vector.
-#include "platform/Profile.h"
 #include "platform/Shell.h"
+#include "platform/Profile.h"
 #include "platform/ui/WinApp.h"
 #include "support/TempHome.h"
 
@@ -22,8 +22,9 @@ protected:
         record = home->Root() / "opened.txt";
         opener = home->Root() / "opener";
         // Writes each argument on a line of its own: what the program was given, untouched by a shell.
-        mvtest::WriteFile(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() +
-                                      ".tmp' && mv '" + record.string() + ".tmp' '" + record.string() + "'\n");
+        mvtest::WriteFile(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                      record.string() + ".tmp' && mv '" + record.string() + ".tmp' '" +
+                                      record.string() + "'\n");
         ::chmod(opener.c_str(), 0700);
     }
     std::string WaitForRecord()

@@ -4,8 +4,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -54,9 +54,9 @@ TEST(CSocketCommTest, RefusedConnectEndsClosedAndTheNextCallStartsAfresh)
 
     mvtest::FakeIcuServer server;
     server.Start();
-    EXPECT_TRUE(mvtest::WaitUntil([&] {
-        return s.Connect("127.0.0.1", server.RequestPortText().c_str(), AF_INET, SOCK_STREAM, pending);
-    }));
+    EXPECT_TRUE(mvtest::WaitUntil(
+        [&]
+        { return s.Connect("127.0.0.1", server.RequestPortText().c_str(), AF_INET, SOCK_STREAM, pending); }));
     EXPECT_TRUE(s.IsOpen());
 }
 
@@ -79,7 +79,8 @@ TEST(CSocketCommTest, ConnectInProgressIsPendingUntilItCompletes)
     // The kernel repeats the handshake about a second later.
     bool connected = false;
     EXPECT_TRUE(mvtest::WaitUntil(
-        [&] {
+        [&]
+        {
             connected = s.Connect("127.0.0.1", listener.PortText().c_str(), AF_INET, SOCK_STREAM, pending);
             return connected || !pending;
         },
@@ -97,9 +98,12 @@ TEST(CSocketCommTest, ReadsWaitAtMostTheirTimeoutAndReportAClosedPeer)
     server.Start();
     CSocketComm s;
     bool pending = false;
-    ASSERT_TRUE(mvtest::WaitUntil([&] {
-        return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM, pending);
-    }));
+    ASSERT_TRUE(mvtest::WaitUntil(
+        [&]
+        {
+            return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM,
+                             pending);
+        }));
     ASSERT_TRUE(mvtest::WaitUntil([&] { return server.StreamConnections() == 1; }));
 
     char buf[16];
@@ -136,9 +140,12 @@ TEST(CSocketCommTest, WriteToAPeerThatWentAwayFailsWithoutSignal)
     server.Start();
     CSocketComm s;
     bool pending = false;
-    ASSERT_TRUE(mvtest::WaitUntil([&] {
-        return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM, pending);
-    }));
+    ASSERT_TRUE(mvtest::WaitUntil(
+        [&]
+        {
+            return s.Connect("127.0.0.1", std::to_string(server.StreamPort()).c_str(), AF_INET, SOCK_STREAM,
+                             pending);
+        }));
     ASSERT_TRUE(mvtest::WaitUntil([&] { return server.StreamConnections() == 1; }));
     server.Stop();
     // The first send may still be taken; the peer's reset makes a later one fail, and no SIGPIPE ends us.
@@ -181,10 +188,12 @@ TEST(CSocketCommTest, AcceptGivesTheServerSideOfAConnection)
     EXPECT_EQ(CSocketComm::Accept(-1), -1);
     CSocketComm client;
     bool pending = false;
-    ASSERT_TRUE(mvtest::WaitUntil([&] {
-        return client.Connect("127.0.0.1", std::to_string(ntohs(addr.sin_port)).c_str(), AF_INET, SOCK_STREAM,
-                              pending);
-    }));
+    ASSERT_TRUE(mvtest::WaitUntil(
+        [&]
+        {
+            return client.Connect("127.0.0.1", std::to_string(ntohs(addr.sin_port)).c_str(), AF_INET,
+                                  SOCK_STREAM, pending);
+        }));
     int accepted = -1;
     ASSERT_TRUE(mvtest::WaitUntil([&] { return (accepted = CSocketComm::Accept(listener.Get())) >= 0; }));
     mv::UniqueFd server(accepted);

@@ -42,10 +42,12 @@ protected:
         bool pending = true;
         int result = 0;
         WaitUntil(
-            [&] {
-                result = variant == FakeIcuServer::Variant::Line
-                             ? client.RequestStreamPort("127.0.0.1", server.RequestPortText(), label, pending)
-                             : client.RequestStreamPortHttp("127.0.0.1", server.RequestPortText(), label, pending);
+            [&]
+            {
+                result =
+                    variant == FakeIcuServer::Variant::Line
+                        ? client.RequestStreamPort("127.0.0.1", server.RequestPortText(), label, pending)
+                        : client.RequestStreamPortHttp("127.0.0.1", server.RequestPortText(), label, pending);
                 return result != 0;
             },
             timeoutMs);
@@ -64,7 +66,8 @@ protected:
     {
         std::vector<uint16_t> words;
         WaitUntil(
-            [&] {
+            [&]
+            {
                 bool got = true;
                 while (got && words.size() < n)
                 {
@@ -109,12 +112,15 @@ FakeIcuServer::PortReply Closing(bool stall)
     return r;
 }
 
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string Http(const std::string& body, bool withLength = true)
 {
-    return "HTTP/1.1 200 OK\r\n" + (withLength ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "") +
-           "\r\n" + body;
+    return "HTTP/1.1 200 OK\r\n" +
+           (withLength ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "") + "\r\n" + body;
 }
 
 } // namespace
@@ -133,7 +139,8 @@ TEST_F(StreamClientTest, HttpRequestCarriesTheAccessValueAndTheLabel)
     server.SetVariant(FakeIcuServer::Variant::Http);
     EXPECT_EQ(RunRequest(FakeIcuServer::Variant::Http, "ICU Bed 3"), server.StreamPort());
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0], "GET /?magic=" + std::string(kAccess) + "&cmd=get_stream&did=ICU_Bed_3 HTTP/1.1");
+    EXPECT_EQ(server.Requests()[0],
+              "GET /?magic=" + std::string(kAccess) + "&cmd=get_stream&did=ICU_Bed_3 HTTP/1.1");
 }
 
 class StreamReplyTable : public StreamClientTest, public ::testing::WithParamInterface<ReplyCase>
@@ -173,8 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"http port 0", V::Http, Reply(Http("0")), -1},
         ReplyCase{"http port too large", V::Http, Reply(Http("123456")), -1},
         ReplyCase{"http body ended by close", V::Http, Reply(Http("5012", false)), 5012},
-        ReplyCase{"http in pieces", V::Http,
-                  Reply(Http("5012"), {10, 38, 40}), 5012},
+        ReplyCase{"http in pieces", V::Http, Reply(Http("5012"), {10, 38, 40}), 5012},
         ReplyCase{"http too long", V::Http, Reply(Http(std::string(250, ' ') + "5012")), -1},
         ReplyCase{"http closed in headers", V::Http, Reply("HTTP/1.1 200 OK\r\nContent-Le"), -1}),
     [](const auto& info) { return std::to_string(info.index); });
@@ -199,16 +205,20 @@ TEST_F(StreamClientTest, LabelsTheRequestCannotCarryAreNotSent)
     {
         V variant;
         std::string label;
-    } cases[] = {{V::Line, "Bed\n1"}, {V::Line, "Bed\r1"}, {V::Http, "Bed&cmd=x"}, {V::Http, "Bed\n1"},
+    } cases[] = {{V::Line, "Bed\n1"},
+                 {V::Line, "Bed\r1"},
+                 {V::Http, "Bed&cmd=x"},
+                 {V::Http, "Bed\n1"},
                  {V::Http, "B\xC3\xA9"}};
     for (const Case& c : cases)
     {
         server.SetVariant(c.variant);
         client.m_nStreamPort = -1;
         bool pending = true;
-        const int r = c.variant == V::Line
-                          ? client.RequestStreamPort("127.0.0.1", server.RequestPortText(), c.label, pending)
-                          : client.RequestStreamPortHttp("127.0.0.1", server.RequestPortText(), c.label, pending);
+        const int r =
+            c.variant == V::Line
+                ? client.RequestStreamPort("127.0.0.1", server.RequestPortText(), c.label, pending)
+                : client.RequestStreamPortHttp("127.0.0.1", server.RequestPortText(), c.label, pending);
         EXPECT_EQ(r, -1) << c.label;
         EXPECT_TRUE(client.HasError());
     }
@@ -238,7 +248,8 @@ TEST_F(StreamClientTest, RequestWhoseConnectIsStillInProgressIsPending)
     // Once the connection stands, the request line goes out.
     std::string received;
     WaitUntil(
-        [&] {
+        [&]
+        {
             client.RequestStreamPort("127.0.0.1", listener.PortText(), "Bed 2", pending);
             received += listener.ReadAccepted(5);
             return !received.empty() || client.HasError();
@@ -259,7 +270,8 @@ TEST_F(StreamClientTest, StreamDeliversEveryFrameKindAndTakesCommands)
     fb.SetCounter(4093);
     std::vector<uint16_t> expected;
     std::string bytes;
-    auto add = [&](std::vector<uint16_t> w) {
+    auto add = [&](std::vector<uint16_t> w)
+    {
         expected.insert(expected.end(), w.begin(), w.end());
         bytes += FrameBuilder::Encode(w);
     };
@@ -291,10 +303,12 @@ TEST_F(StreamClientTest, PeerClosingRaisesTheErrorAndAReconnectResumes)
     ASSERT_TRUE(WaitUntil([&] { return server.StreamConnections() == 1; }));
     server.CloseStreamClient();
     bool got = true;
-    EXPECT_TRUE(WaitUntil([&] {
-        client.ReadDeviceWord(got);
-        return client.HasError();
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            client.ReadDeviceWord(got);
+            return client.HasError();
+        }));
     EXPECT_FALSE(got);
     client.CloseStream();
 

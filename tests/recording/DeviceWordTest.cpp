@@ -13,7 +13,8 @@ namespace
 {
 
 // Runs a fresh unframer over bytes; a '|' in splits marks where the source reports no byte waiting.
-std::vector<uint16_t> Unframe(const std::string& bytes, DeviceUnframer& u, const std::vector<size_t>& gaps = {})
+std::vector<uint16_t> Unframe(const std::string& bytes, DeviceUnframer& u,
+                              const std::vector<size_t>& gaps = {})
 {
     std::vector<uint16_t> words;
     size_t pos = 0;
@@ -22,10 +23,12 @@ std::vector<uint16_t> Unframe(const std::string& bytes, DeviceUnframer& u, const
     {
         const size_t stop = gap < gaps.size() ? gaps[gap] : bytes.size();
         bool got = false;
-        const uint16_t w = u.ReadDeviceWord(got, [&](bool& have) {
-            have = pos < stop;
-            return have ? static_cast<uint8_t>(bytes[pos++]) : uint8_t(0);
-        });
+        const uint16_t w = u.ReadDeviceWord(got,
+                                            [&](bool& have)
+                                            {
+                                                have = pos < stop;
+                                                return have ? static_cast<uint8_t>(bytes[pos++]) : uint8_t(0);
+                                            });
         if (got)
         {
             words.push_back(w);
@@ -84,9 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         UnframeCase{"escaped escape", Bytes({0xDB, 0xDD, 0x34, 0xC0}), {0xDB34}},
         UnframeCase{"escaped plus", Bytes({0x12, 0xDB, 0xDE, 0xC0}), {0x122B}},
         UnframeCase{"unknown escape stands for itself", Bytes({0x12, 0xDB, 0x41, 0xC0}), {0x1241}},
-        UnframeCase{"frame end after escape is data", Bytes({0x12, 0xDB, 0xC0, 0x55, 0x66, 0xC0}), {0x12C0, 0x5566}},
+        UnframeCase{
+            "frame end after escape is data", Bytes({0x12, 0xDB, 0xC0, 0x55, 0x66, 0xC0}), {0x12C0, 0x5566}},
         UnframeCase{"escape after escape is data", Bytes({0xDB, 0xDB, 0x01, 0xC0}), {0xDB01}},
-        UnframeCase{"frame end discards a half word", Bytes({0x12, 0x34, 0x56, 0xC0, 0x78, 0x9A, 0xC0}),
+        UnframeCase{"frame end discards a half word",
+                    Bytes({0x12, 0x34, 0x56, 0xC0, 0x78, 0x9A, 0xC0}),
                     {0x1234, 0x789A}},
         UnframeCase{"repeated frame ends", Bytes({0xC0, 0xC0, 0x01, 0x02, 0xC0, 0xC0}), {0x0102}}),
     [](const auto& info) { return std::to_string(info.index); });
@@ -142,7 +147,8 @@ TEST(Unframer, EveryFrameKindRoundTripsThroughTheFraming)
     std::vector<uint16_t> all;
     auto add = [&](const std::vector<uint16_t>& w) { all.insert(all.end(), w.begin(), w.end()); };
     std::string stream;
-    auto frame = [&](const std::vector<uint16_t>& w) {
+    auto frame = [&](const std::vector<uint16_t>& w)
+    {
         add(w);
         stream += FrameBuilder::Encode(w);
     };

@@ -85,11 +85,13 @@ protected:
     {
         pending = false;
         bool connected = link.OpenPortAsync(kPort, pending);
-        WaitUntil([&] {
-            if (!connected && pending)
-                connected = link.OpenPortAsync(kPort, pending);
-            return connected || !pending;
-        });
+        WaitUntil(
+            [&]
+            {
+                if (!connected && pending)
+                    connected = link.OpenPortAsync(kPort, pending);
+                return connected || !pending;
+            });
         return connected;
     }
 
@@ -97,7 +99,8 @@ protected:
     {
         std::vector<uint16_t> words;
         WaitUntil(
-            [&] {
+            [&]
+            {
                 bool got = true;
                 while (got && words.size() < n)
                 {
@@ -168,7 +171,8 @@ TEST_F(SerialLinkTest, OpensOnItsThreadThenReadsWordsAndSendsCommands)
 
 TEST_F(SerialLinkTest, MissingDeviceFailsAndTheNextTickTriesAgain)
 {
-    app->WriteProfileString("Options", mv::SerialPorts::SettingName(kPort), (home->Root() / "no-such-tty").string());
+    app->WriteProfileString("Options", mv::SerialPorts::SettingName(kPort),
+                            (home->Root() / "no-such-tty").string());
     EXPECT_FALSE(Open());
     EXPECT_FALSE(pending);
     EXPECT_EQ(SerialDeviceLink::SlotRow(1).failed, 1);

@@ -19,18 +19,20 @@ std::vector<uint16_t> Decode(const uint8_t* data, size_t size, const uint8_t* cu
     while (pos < size)
     {
         bool got = false;
-        const uint16_t w = u.ReadDeviceWord(got, [&](bool& have) {
-            const bool cut = ncuts && (cuts[pos % ncuts] & 1) && !dry;
-            if (pos >= size || cut)
-            {
-                dry = cut;
-                have = false;
-                return uint8_t(0);
-            }
-            dry = false;
-            have = true;
-            return data[pos++];
-        });
+        const uint16_t w = u.ReadDeviceWord(got,
+                                            [&](bool& have)
+                                            {
+                                                const bool cut = ncuts && (cuts[pos % ncuts] & 1) && !dry;
+                                                if (pos >= size || cut)
+                                                {
+                                                    dry = cut;
+                                                    have = false;
+                                                    return uint8_t(0);
+                                                }
+                                                dry = false;
+                                                have = true;
+                                                return data[pos++];
+                                            });
         if (u.Count() > DeviceStream::kMaxFrameBytes || u.State() < 0 || u.State() > 2)
             std::abort();
         if (got)

@@ -202,9 +202,13 @@ TEST_F(ImportDialogsTest, FilterDialog)
                        {
                            EXPECT_EQ(d.IsDlgButtonChecked(IDC_IMPORT_ARTEFACT), 0);
                            if (c.click)
+                           {
                                ASSERT_TRUE(d.Click(c.click));
+                           }
                            if (c.artefact)
+                           {
                                ASSERT_TRUE(d.Click(IDC_IMPORT_ARTEFACT));
+                           }
                            ASSERT_TRUE(d.Click(ui::IDOK));
                        });
         ASSERT_EQ(dlg.DoModal(), ui::IDOK);

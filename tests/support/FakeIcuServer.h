@@ -29,11 +29,11 @@ public:
     // How the next port requests are answered.
     struct PortReply
     {
-        std::string text;                 // whole reply; empty: the default reply for the variant
-        std::vector<size_t> splitAt;      // offsets where the reply is cut into pieces
-        int pieceDelayMs = 100;           // pause between pieces
-        bool stall = false;               // read the request, never answer, keep the connection
-        bool closeWithoutReply = false;   // read the request and close
+        std::string text;               // whole reply; empty: the default reply for the variant
+        std::vector<size_t> splitAt;    // offsets where the reply is cut into pieces
+        int pieceDelayMs = 100;         // pause between pieces
+        bool stall = false;             // read the request, never answer, keep the connection
+        bool closeWithoutReply = false; // read the request and close
         bool closeAfterReply = true;
     };
 

@@ -23,8 +23,8 @@ public:
     {
         std::filesystem::path file; // what the descriptor names
         bool folder = false;
-        long long size = -1;        // the flushed file's length
-        std::string target;         // the target's bytes when the sync came
+        long long size = -1; // the flushed file's length
+        std::string target;  // the target's bytes when the sync came
     };
 
     // The syncs of the target's folder and of files in it, in their order.
@@ -46,11 +46,14 @@ public:
             {
                 Sync s;
                 char name[4096];
-                const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name - 1);
+                const ssize_t n =
+                    ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name - 1);
                 s.file = n > 0 ? std::string(name, size_t(n)) : std::string();
                 std::error_code ec;
                 s.folder = std::filesystem::is_directory(s.file, ec);
-                struct stat st{};
+                struct stat st
+                {
+                };
                 if (::fstat(fd, &st) == 0)
                     s.size = st.st_size;
                 std::ifstream in(m_target, std::ios::binary);

@@ -12,7 +12,10 @@
 namespace mvtest
 {
 
-PtyDevice::PtyDevice(std::filesystem::path link) : m_link(std::move(link)) { Create(); }
+PtyDevice::PtyDevice(std::filesystem::path link) : m_link(std::move(link))
+{
+    Create();
+}
 
 PtyDevice::~PtyDevice()
 {
@@ -65,7 +68,8 @@ std::string PtyDevice::Read(int waitMs, size_t minBytes)
     while (m_master >= 0 && out.size() < minBytes)
     {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0)
             break;
         pollfd p{m_master, POLLIN, 0};

@@ -316,7 +316,8 @@ TEST_F(CaseSubmissionTest, ARecordingKeepsItsVersionOnDiskAndInTheCopySent)
         ASSERT_EQ(sent.size(), c.bytes.size());
         EXPECT_EQ(now.size(), c.bytes.size());
         EXPECT_TRUE(now.substr(c.dataOffset) == c.bytes.substr(c.dataOffset)) << "records untouched on disk";
-        EXPECT_TRUE(sent.substr(c.dataOffset) == c.bytes.substr(c.dataOffset)) << "records untouched in the copy";
+        EXPECT_TRUE(sent.substr(c.dataOffset) == c.bytes.substr(c.dataOffset))
+            << "records untouched in the copy";
         if (c.version == 0)
         {
             EXPECT_TRUE(now == c.bytes) << "a file without a header gets none";

@@ -130,7 +130,8 @@ TEST_F(ServiceChoresTest, NoSetupRunsFromAFolderOthersCanWrite)
     ::chmod(folder.c_str(), 0700);
     const fs::path setup = folder / "MirovantaSetup-6.4.0-Build-001.exe";
     fs::permissions(setup, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-    const std::string notExecutable = "The setup is not started: " + setup.string() + " is not an executable file.";
+    const std::string notExecutable =
+        "The setup is not started: " + setup.string() + " is not an executable file.";
     boxes.Expect(kQuestion, ui::IDYES);
     boxes.Expect(notExecutable);
     EXPECT_TRUE(Check(&exits, nullptr, &refused));
@@ -194,7 +195,9 @@ TEST_F(ServiceChoresTest, PropertiesFileIsReplacedOnlyOnceItsNewTextIsOnTheDisk)
         EXPECT_EQ(syncs[0].target, old);
         EXPECT_TRUE(syncs[1].folder);
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 

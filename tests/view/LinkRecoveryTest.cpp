@@ -257,7 +257,8 @@ TEST_F(LinkRecoveryTest, AServerThatGoesAwayShowsTheLinkLostUntilSamplesComeAgai
 
     // The server goes away mid-stream; the view keeps asking it for the port.
     peer->server.Stop();
-    ASSERT_TRUE(TickUntil(*view, [&] { return !view->m_bConnected; }, 3000));
+    ASSERT_TRUE(TickUntil(
+        *view, [&] { return !view->m_bConnected; }, 3000));
     view->Advance(std::chrono::milliseconds(3900));
     view->OnTimer(CEcgView::kMonitorTimer);
     EXPECT_FALSE(view->m_bLinkLost);
@@ -273,13 +274,15 @@ TEST_F(LinkRecoveryTest, AServerThatGoesAwayShowsTheLinkLostUntilSamplesComeAgai
 
     // Ticks without a link count as empty reads: the lost-signal alarm sounds.
     const auto& row = *AcousticBeat::RowOf(0);
-    ASSERT_TRUE(TickUntil(*view, [&] { return view->m_nIdlePolls > 150; }, 8000));
+    ASSERT_TRUE(TickUntil(
+        *view, [&] { return view->m_nIdlePolls > 150; }, 8000));
     EXPECT_EQ(row.frequency, 500);
     EXPECT_EQ(row.count, -1);
 
     // Back again: the link recovers by itself, and the first samples end the lost state.
     peer->server.Start();
-    ASSERT_TRUE(TickUntil(*view, [&] { return view->m_bConnected; }, 8000));
+    ASSERT_TRUE(TickUntil(
+        *view, [&] { return view->m_bConnected; }, 8000));
     ASSERT_TRUE(Feed(*view, *peer, SampleFrames(frames, 2800)));
     EXPECT_FALSE(view->m_bLinkLost);
     EXPECT_EQ(view->m_statusCaptions[1], "Recording Time");

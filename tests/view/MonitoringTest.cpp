@@ -91,7 +91,8 @@ TEST_P(LinkTest, SendsRangeAndTraceCommandsAfterConnectingAndOnRangeChanges)
 
     // A faulty frame starts the count again.
     std::string bytes = frames.DataFrames(5, DataFrameSpec::With(1, false, false));
-    bytes += FrameBuilder::Encode(FrameBuilder::Shorten(frames.DataWords(DataFrameSpec::With(1, false, false)), 2));
+    bytes += FrameBuilder::Encode(
+        FrameBuilder::Shorten(frames.DataWords(DataFrameSpec::With(1, false, false)), 2));
     bytes += frames.DataFrames(5, DataFrameSpec::With(1, false, false));
     ASSERT_TRUE(Feed(*view, *peer, bytes));
     EXPECT_TRUE(CommandsAre("\\2\\A\\A\\2\\A\\A\\2\\E"));
@@ -177,13 +178,13 @@ TEST_P(LinkTest, RecordsMarkersForFaultyLowBatteryStatusAndEventFrames)
     frames.DropFrames(2);
     bytes += frames.Data();
     const int afterGap2 = frames.Counter();
-    bytes += frames.Data(DataFrameSpec::With(2, true, false));  // -1: low battery
+    bytes += frames.Data(DataFrameSpec::With(2, true, false)); // -1: low battery
     const int lowBattery1 = frames.Counter();
-    bytes += frames.Data(DataFrameSpec::With(2, true, false));  // -1 again
+    bytes += frames.Data(DataFrameSpec::With(2, true, false)); // -1 again
     const int lowBattery2 = frames.Counter();
-    bytes += frames.Status(100, 0x1234, 77);                    // -101: status
+    bytes += frames.Status(100, 0x1234, 77); // -101: status
     bytes += frames.Data();
-    bytes += frames.Event(2);                                   // -103: event 2
+    bytes += frames.Event(2); // -103: event 2
     bytes += frames.Data();
     // -3: a short frame (62 words); the frame now ends on the other channel.
     bytes += FrameBuilder::Encode(FrameBuilder::Shorten(frames.DataWords(), 1));
@@ -191,7 +192,7 @@ TEST_P(LinkTest, RecordsMarkersForFaultyLowBatteryStatusAndEventFrames)
     frames.SetLastChannel(1 - frames.LastChannel());
     if (frames.LastChannel() != 1)
         bytes += frames.Data();
-    bytes += FrameBuilder::Encode(OneOrderError(frames));       // -2: one order error
+    bytes += FrameBuilder::Encode(OneOrderError(frames)); // -2: one order error
     const int orderError = frames.Counter();
     bytes += frames.DataFrames(2);
     ASSERT_TRUE(Feed(*view, *peer, bytes));
@@ -223,10 +224,9 @@ TEST_P(LinkTest, RecordsMarkersForFaultyLowBatteryStatusAndEventFrames)
         }
     }
     const std::vector<Marker> expected = {
-        {-2, 0, beforeGap1, afterGap1, 1}, {-3, 0, beforeGap2, afterGap2, 0},
-        {-1, 0, 0, lowBattery1, 0},        {-1, 0, 0, lowBattery2, 0},
-        {-101, 77, 0, 200, 0x234},       {-103, 0, 0, 0, 0},         {-3, 62, 0, shortFrame, 0},
-        {-2, 0, 0, orderError, 1},
+        {-2, 0, beforeGap1, afterGap1, 1}, {-3, 0, beforeGap2, afterGap2, 0}, {-1, 0, 0, lowBattery1, 0},
+        {-1, 0, 0, lowBattery2, 0},        {-101, 77, 0, 200, 0x234},         {-103, 0, 0, 0, 0},
+        {-3, 62, 0, shortFrame, 0},        {-2, 0, 0, orderError, 1},
     };
     EXPECT_EQ(markers, expected);
     EXPECT_EQ(plain, samples);
@@ -329,9 +329,8 @@ TEST_F(BatteryTest, StaysLowUntilTheScoreFallsBelow131)
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkTest, ::testing::Values(Link::Tcp, Link::Serial),
-                         [](const ::testing::TestParamInfo<Link>& info) {
-                             return info.param == Link::Tcp ? std::string("IcuServer") : std::string("Pty");
-                         });
+                         [](const ::testing::TestParamInfo<Link>& info)
+                         { return info.param == Link::Tcp ? std::string("IcuServer") : std::string("Pty"); });
 
 } // namespace
 } // namespace viewtest

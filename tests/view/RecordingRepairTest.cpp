@@ -211,8 +211,9 @@ TEST_F(RepairTest, ARepairWhoseSyncFailsIsLeftUnfinished)
     EXPECT_EQ(s.finished, 0);
     EXPECT_EQ(s.left, 1);
     EXPECT_EQ(Row(20), "20|") << "no size for a file that may not be on the disk";
-    EXPECT_NE(LogText().find("Unfinished recording could not be repaired, left as it is: " + Rex(20).string()),
-              std::string::npos);
+    EXPECT_NE(
+        LogText().find("Unfinished recording could not be repaired, left as it is: " + Rex(20).string()),
+        std::string::npos);
 }
 
 TEST_F(RepairTest, RepositoryThatCannotBeOpenedIsLeftAlone)

@@ -60,7 +60,8 @@ TEST_F(RecordsTest, ADeletedPatientFallsBackToThePlaceholderWhoseBlockStaysEmpty
 TEST_F(RecordsTest, LongTextsStayWithinTheirFieldsAndKeepWholeCharacters)
 {
     AddPatient(6, std::string(100, 'N'));
-    // 8 plain bytes, then two-byte characters: the 10-byte field can hold 9 bytes, so the cut falls inside one.
+    // 8 plain bytes, then two-byte characters: the 10-byte field can hold 9 bytes, so the cut falls inside
+    // one.
     Sqlite("UPDATE Patient SET pgender = 'abcdefgh' || char(252) || char(252) WHERE patient_ID = 6");
     view = MakeView();
     ASSERT_EQ(view->GetPatient(6), 6);
@@ -91,7 +92,8 @@ TEST_F(RecordsTest, WithoutTheDatabaseTheRecordsAreEmptiedAndLogged)
     EXPECT_FALSE(fs::exists(db));
     const std::string logText = LogText();
     EXPECT_NE(logText.find("Failed to open database: GetPatient"), std::string::npos);
-    EXPECT_NE(logText.find("Failed to open Database EcgView: Write file size to database"), std::string::npos);
+    EXPECT_NE(logText.find("Failed to open Database EcgView: Write file size to database"),
+              std::string::npos);
 }
 
 TEST_F(RecordsTest, GetEcgRecordLoadsTheDateOrReportsAMissingRow)
@@ -142,9 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Doe^Rex", 1, 1, "Doe_Rex_0001_00001_20150304_101500.ecg", "Doe_Rex"},
                       NameCase{"Rex", 12345, 7, "Rex_12345_00007_20150304_101500.ecg", "Rex"},
                       NameCase{"Rex", 12, 123456, "Rex_0012_123456_20150304_101500.ecg", "Rex"},
-                      NameCase{"../../etc/x", 2, 3, ".. .. etc x_0002_00003_20150304_101500.ecg", "../../etc/x"},
-                      NameCase{"a\\b:c*d?e\"f<g>h|i", 2, 3, "a b c d e f g h i_0002_00003_20150304_101500.ecg",
-                               "a\\b:c*d?e\"f<g>h|i"},
+                      NameCase{"../../etc/x", 2, 3, ".. .. etc x_0002_00003_20150304_101500.ecg",
+                               "../../etc/x"},
+                      NameCase{"a\\b:c*d?e\"f<g>h|i", 2, 3,
+                               "a b c d e f g h i_0002_00003_20150304_101500.ecg", "a\\b:c*d?e\"f<g>h|i"},
                       NameCase{"Doe^Rex", 3, -1, "", "Doe^Rex"}, NameCase{"Doe^Rex", -1, 3, "", "Doe^Rex"}));
 
 TEST_F(RecordsTest, ALongNameStillGivesAFileTheSystemCanMake)
@@ -198,8 +201,8 @@ TEST_F(RecordsTest, ConstructionReadsTheDeviceSectionAndItsDefaults)
         const char* section;
         int serverDevice;
     };
-    for (const Case& c : {Case{0, "Options", 0}, Case{3, "Options3", 3}, Case{7, "Options7", 7}, Case{8, "Options", 0},
-                          Case{-1, "Options", 0}})
+    for (const Case& c : {Case{0, "Options", 0}, Case{3, "Options3", 3}, Case{7, "Options7", 7},
+                          Case{8, "Options", 0}, Case{-1, "Options", 0}})
     {
         state->m_nDeviceIndex = c.device;
         app->WriteProfileInt(c.section, "Upper Frequency", 140 + c.device);

@@ -76,9 +76,9 @@ TEST_F(SoundTest, WithoutTheBeatToneAndTheChecksNothingSounds)
 struct AlarmCase
 {
     const char* name;
-    const char* check;  // the setting that switches the check on
-    int period;         // samples between beats: 200 is 150 bpm, 750 is 40 bpm
-    int frequency;      // 0: no alarm may sound
+    const char* check; // the setting that switches the check on
+    int period;        // samples between beats: 200 is 150 bpm, 750 is 40 bpm
+    int frequency;     // 0: no alarm may sound
     bool beatTone;
 };
 
@@ -147,7 +147,8 @@ TEST_F(SoundTest, ARateAtTheLowerLimitStaysSilent)
     ASSERT_DOUBLE_EQ(view->m_dHeartRate, 100.0);
     view->m_bHeartRateCheckLow = true;
     const auto paced = frames.sample;
-    frames.sample = [paced](int channel, long n) { return n < 3000 ? paced(channel, n) : PacedSignal(600)(channel, n); };
+    frames.sample = [paced](int channel, long n)
+    { return n < 3000 ? paced(channel, n) : PacedSignal(600)(channel, n); };
     ASSERT_TRUE(Feed(*view, *peer, SampleFrames(frames, 2000)));
     EXPECT_DOUBLE_EQ(view->m_dHeartRate, 50.0);
     for (int i = 0; i < 50; ++i)
@@ -211,9 +212,10 @@ TEST_P(LostSignalTest, MoreThan150EmptyReadsSoundTheLowAlarmWhenAnyCheckIsOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, LostSignalTest,
-                         ::testing::Values(LostCase{"High", "Heart Rate Check"}, LostCase{"Low", "Heart Rate Check Low"},
-                                           LostCase{"Off", nullptr}),
-                         [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(LostCase{"High", "Heart Rate Check"},
+                                           LostCase{"Low", "Heart Rate Check Low"}, LostCase{"Off", nullptr}),
+                         [](const ::testing::TestParamInfo<LostCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(SoundTest, ABeatWithoutUsableSignalSoundsTheLowAlarm)
 {

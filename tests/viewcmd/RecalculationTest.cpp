@@ -104,11 +104,11 @@ TEST_F(RecalculationTest, PopupMenuUpdateRunsEveryItemsHandler)
 
     ui::MenuItem popup{0,
                        "ECG",
-                       {{res::ID_GRID, "Grid"},
+                       {{res::ID_GRID, "Grid", {}},
                         {},
-                        {res::ID_UPLOAD_NOW, "Upload"},
-                        {40000, "Unknown"},
-                        {0, "Sub", {{res::ID_MONITOR_ECG, "Start"}, {res::ID_GRID, "Grid"}}}}};
+                        {res::ID_UPLOAD_NOW, "Upload", {}},
+                        {40000, "Unknown", {}},
+                        {0, "Sub", {{res::ID_MONITOR_ECG, "Start", {}}, {res::ID_GRID, "Grid", {}}}}}};
     auto states = view->UpdatePopupMenu(popup);
     ASSERT_EQ(states.size(), 4u);
     EXPECT_EQ(states[0].m_nID, res::ID_GRID);

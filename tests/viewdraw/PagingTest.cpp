@@ -19,7 +19,10 @@ std::vector<EcgRecord> Ramp(int n)
     return r;
 }
 
-double Scaled(double v) { return v * CEcgView::kDisplayScale; }
+double Scaled(double v)
+{
+    return v * CEcgView::kDisplayScale;
+}
 
 } // namespace
 
@@ -130,18 +133,18 @@ TEST_F(PagingTest, WarmUpBeforeADeepPage)
 TEST_F(PagingTest, MarksBeatsAndHeartRateOnThePage)
 {
     std::vector<EcgRecord> r;
-    r.push_back(Sample(1));                           // record 1: bookmarked below
-    r.push_back(Mark(-100, 0));                       // comment 0
-    r.push_back(Sample(2, 0, 0, 1, 800));             // normal beat, RR 800 ms
-    r.push_back(Sample(3, 0, 0, 5, 0));               // other beat without RR
-    r.push_back(Mark(-7));                            // device event
-    r.push_back(Sample(4, 0, 0, 99, 0));              // code 99 wins, event stays pending
-    r.push_back(Sample(5));                           // event consumed
-    r.push_back(Mark(-103));                          // Marker 2
-    r.push_back(Sample(6, 0, 0, 1, 600));             // normal beat wins over the marker
-    r.push_back(Sample(7));                           // marker consumed
+    r.push_back(Sample(1));               // record 1: bookmarked below
+    r.push_back(Mark(-100, 0));           // comment 0
+    r.push_back(Sample(2, 0, 0, 1, 800)); // normal beat, RR 800 ms
+    r.push_back(Sample(3, 0, 0, 5, 0));   // other beat without RR
+    r.push_back(Mark(-7));                // device event
+    r.push_back(Sample(4, 0, 0, 99, 0));  // code 99 wins, event stays pending
+    r.push_back(Sample(5));               // event consumed
+    r.push_back(Mark(-103));              // Marker 2
+    r.push_back(Sample(6, 0, 0, 1, 600)); // normal beat wins over the marker
+    r.push_back(Sample(7));               // marker consumed
     EcgRecord gps = Mark(-101, 25);
-    gps.SetChannelInt(2, 0x0001FFF6);                 // low half -10
+    gps.SetChannelInt(2, 0x0001FFF6); // low half -10
     r.push_back(gps);
     r.push_back(Sample(8));
     for (int i = 0; i < 100; ++i)
@@ -160,7 +163,7 @@ TEST_F(PagingTest, MarksBeatsAndHeartRateOnThePage)
         int slot;
         int flag;
         float rate;
-    } expected[] = {{0, -110, 0}, {1, -100, 75}, {2, 3, 0}, {3, 99, 0}, {4, 1, 0},
+    } expected[] = {{0, -110, 0}, {1, -100, 75}, {2, 3, 0},     {3, 99, 0}, {4, 1, 0},
                     {5, 2, 100},  {6, -103, 0},  {7, -101, -1}, {8, 0, 0}};
     for (const auto& e : expected)
     {
@@ -291,9 +294,9 @@ TEST_F(PagingTest, FileErrorsCloseTheRecording)
 {
     TestView& v = MakeView();
     const auto path = WriteRecording(Ramp(3000));
-    const std::pair<int, const char*> cases[] = {{-1, "Failed to open file!"},   {-2, "Failed to import file!"},
-                                                 {-3, "Failed to export file!"}, {-4, "Failed to write to file!"},
-                                                 {-5, "Failed to save cut file!"}, {-6, ""}};
+    const std::pair<int, const char*> cases[] = {
+        {-1, "Failed to open file!"},     {-2, "Failed to import file!"},   {-3, "Failed to export file!"},
+        {-4, "Failed to write to file!"}, {-5, "Failed to save cut file!"}, {-6, ""}};
     for (const auto& [code, text] : cases)
     {
         ASSERT_TRUE(v.ShowStoredFile(path.string()));

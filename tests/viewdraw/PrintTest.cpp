@@ -92,7 +92,10 @@ class BorrowedPrinter : public ui::PrintTarget
 {
 public:
     explicit BorrowedPrinter(ui::PrintTarget& target) : m_target(target) {}
-    ui::CDC* StartDoc(const std::string& name, int orientation) override { return m_target.StartDoc(name, orientation); }
+    ui::CDC* StartDoc(const std::string& name, int orientation) override
+    {
+        return m_target.StartDoc(name, orientation);
+    }
     bool StartPage() override { return m_target.StartPage(); }
     bool EndPage() override { return m_target.EndPage(); }
     bool EndDoc() override { return m_target.EndDoc(); }
@@ -221,15 +224,19 @@ TEST_F(PrintTest, ScreenPrintFillsThePageWidthKeepingProportions)
     ImagePrinter printer(600, 900, &pages);
     int asked = 0;
     CPrntScreen screen(nullptr, nullptr);
-    screen.SetSource([](int) {
-        auto dc = std::make_unique<ui::CImageDC>(400, 200);
-        dc->FillSolidRect({0, 0, 400, 200}, ui::RGB(0, 0, 200));
-        return dc;
-    });
-    screen.SetPrinter([&] {
-        ++asked;
-        return std::unique_ptr<ui::PrintTarget>(std::make_unique<BorrowedPrinter>(printer));
-    });
+    screen.SetSource(
+        [](int)
+        {
+            auto dc = std::make_unique<ui::CImageDC>(400, 200);
+            dc->FillSolidRect({0, 0, 400, 200}, ui::RGB(0, 0, 200));
+            return dc;
+        });
+    screen.SetPrinter(
+        [&]
+        {
+            ++asked;
+            return std::unique_ptr<ui::PrintTarget>(std::make_unique<BorrowedPrinter>(printer));
+        });
     screen.Print(2, 1, 0);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(printer.docName, "CPrntScreen");
