@@ -64,6 +64,14 @@ protected:
         view.reset();
         RexRepositoryTest::TearDown();
     }
+    // Orthanc may answer an association only after seconds on a loaded machine; the short limits are for
+    // the tests' own peers.
+    void OrthancTimeouts()
+    {
+        app->WriteProfileString("Options", "DICOM ACSE Timeout", "15");
+        app->WriteProfileString("Options", "DICOM DIMSE Timeout", "15");
+        app->WriteProfileString("Options", "DICOM Connection Timeout", "15");
+    }
     void Pacs(int port, const std::string& ae)
     {
         state->m_strPacsServerPort = std::to_string(port);
@@ -710,6 +718,7 @@ TEST_F(NetTest, StorageServiceRefusesBadUidsAndForeignPeers)
     // Orthanc stores as "ORTHANC"; a retrieve that expects the PACS "OTHERPACS" refuses its association.
     OrthancPeer orthanc(home->Root() / "orthanc", kOwnAE, ownPort);
     ASSERT_TRUE(orthanc.Started()) << orthanc.Log();
+    OrthancTimeouts();
     orthanc.Upload(SentFile());
     OFString studyUid;
     {
@@ -727,6 +736,7 @@ TEST_F(NetTest, OrthancWorklistSendQueryAndRetrieve)
 {
     OrthancPeer orthanc(home->Root() / "orthanc", kOwnAE, ownPort);
     ASSERT_TRUE(orthanc.Started()) << orthanc.Log();
+    OrthancTimeouts();
     WriteWorklist(orthanc.WorklistFolder());
     state->m_strWorklistServerPort = std::to_string(orthanc.DicomPort());
     state->m_strWLAESCP = "ORTHANC";
@@ -761,6 +771,7 @@ TEST_F(NetTest, OrthancRefusingTheObjectIsAFailure)
 {
     OrthancPeer orthanc(home->Root() / "orthanc", kOwnAE, ownPort, true);
     ASSERT_TRUE(orthanc.Started()) << orthanc.Log();
+    OrthancTimeouts();
     Pacs(orthanc.DicomPort(), "ORTHANC");
     Show(10000);
     EXPECT_FALSE(dicom::SendViaDicom(*view));
