@@ -1,8 +1,11 @@
 // wx application: routes message boxes to wx, passes the command line, runs start-up.
 #include "platform/wx/WxApp.h"
 
+#include "platform/wx/WxModal.h"
+
 #include <atomic>
 #include <csignal>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 
 namespace uiwx
@@ -65,6 +68,19 @@ void WxApp::OnStopTimer(wxTimerEvent&)
 {
     if (!g_stopRequested)
         return;
+    // A dialog or the busy display runs a loop of its own on the stack, over windows of the frame: closing
+    // the frame under it would free what it still uses. They are ended as their Cancel would end them,
+    // one a tick, and the frame is closed once the stack is back in the main loop. A box, chooser or print
+    // dialog waits for its answer.
+    if (NativeModalScope::Running())
+        return;
+    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (active && !active->IsMain())
+    {
+        m_progress.Cancel();
+        WxDialogBackend::CloseCurrent();
+        return;
+    }
     m_stopTimer.Stop();
     if (wxWindow* top = GetTopWindow())
         top->Close(true);

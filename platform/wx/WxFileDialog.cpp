@@ -1,6 +1,8 @@
 // wxFileDialog for the ui file-dialog service.
 #include "platform/wx/WxFileDialog.h"
 
+#include "platform/wx/WxModal.h"
+
 #include <optional>
 
 #include <filesystem>
@@ -45,7 +47,11 @@ ui::FileDialogAnswer WxFileDialogBackend::Show(const ui::FileDialogRequest& requ
     g_current = &dlg;
     g_accepted.reset();
     wxBusyCursorSuspender arrow;
-    const int result = dlg.ShowModal();
+    int result;
+    {
+        NativeModalScope waiting;
+        result = dlg.ShowModal();
+    }
     g_current = nullptr;
     ui::FileDialogAnswer answer;
     if (g_accepted)

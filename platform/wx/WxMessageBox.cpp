@@ -1,6 +1,7 @@
 // wx message dialogs for the ui message-box service.
 #include "platform/wx/WxMessageBox.h"
 
+#include "platform/wx/WxModal.h"
 #include "platform/wx/WxText.h"
 
 #include <wx/app.h>
@@ -49,6 +50,7 @@ int WxMessageBoxBackend::Show(const std::string& text, const std::string& captio
     wxMessageDialog dlg(parent, Wx(text), Wx(caption), style);
     // A box shown during long work (its failure, its result) wants the arrow, not the busy cursor.
     wxBusyCursorSuspender arrow;
+    NativeModalScope waiting;
     switch (dlg.ShowModal())
     {
     case wxID_YES:

@@ -2,6 +2,7 @@
 #include "platform/wx/WxPrinting.h"
 
 #include "platform/ui/Frame.h"
+#include "platform/wx/WxModal.h"
 
 #include <cairo.h>
 #include <wx/app.h>
@@ -180,6 +181,7 @@ bool WxPrintDialogs::RunSetup()
 {
     wxPageSetupDialogData data(Settings());
     wxPageSetupDialog dialog(wxTheApp->GetTopWindow(), &data);
+    NativeModalScope waiting;
     if (dialog.ShowModal() != wxID_OK)
         return false;
     Settings() = dialog.GetPageSetupDialogData().GetPrintData();
@@ -201,7 +203,12 @@ ui::PrintDialogAnswer WxPrintDialogs::Run(const ui::PrintDialogRequest& request)
     data.EnableSelection((request.flags & ui::PD_NOSELECTION) == 0);
     wxPrintDialog dialog(wxTheApp->GetTopWindow(), &data);
     ui::PrintDialogAnswer answer;
-    if (dialog.ShowModal() != wxID_OK)
+    int shown;
+    {
+        NativeModalScope waiting;
+        shown = dialog.ShowModal();
+    }
+    if (shown != wxID_OK)
     {
         answer.choice = ui::PrintDialogAnswer::Cancel;
         return answer;

@@ -23,6 +23,8 @@ public:
     bool Step(const std::string& text) override;
     void End() override;
     bool Idle(int milliseconds) override;
+    // As Cancel in the window: the work's next step is told to stop.
+    void Cancel() { m_cancelled = true; }
 
 private:
     std::unique_ptr<wxProgressDialog> m_dialog;

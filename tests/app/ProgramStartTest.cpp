@@ -232,3 +232,33 @@ TEST_F(ProgramStartTest, MultiViewQuartersFitTheMaximisedClientArea)
     }
     EXPECT_EQ(children, 4) << text;
 }
+
+TEST_F(ProgramStartTest, AStopRequestedUnderAnOpenDialogClosesItAndEndsCleanly)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    // Closing the frame under a running dialog freed the dialog's window while it was still in use.
+    for (const unsigned command : {unsigned(ui::ID_FILE_OPEN), unsigned(res::ID_SELECT_PATIENT)})
+    {
+        SCOPED_TRACE(command);
+        const fs::path shown = this->home->Root() / ("dialog-" + std::to_string(command));
+        const fs::path script = this->home->Root() / "probe";
+        std::string steps =
+            "wait\ncommand " + std::to_string(command) + "\nwait\ndialog " + shown.string() + "\n";
+        for (int i = 0; i < 100; ++i)
+            steps += "wait\n";
+        mvtest::WriteFile(script, steps);
+        const pid_t pid = apptest::StartProgram(script);
+        ASSERT_GT(pid, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(shown) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string text = mvtest::ReadFile(shown);
+        EXPECT_EQ(text.rfind("dialog ", 0), 0u) << text;
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(apptest::EndWithin(pid, status, std::chrono::seconds(20))) << "program did not stop";
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
